@@ -1,0 +1,14 @@
+# Flags every target shares. Sample exactness depends on them: a fused
+# multiply-add or reassociation changes output bits, so contraction is off
+# everywhere and no fast-math or host-specific tuning is ever enabled.
+add_library(sorvel_settings INTERFACE)
+target_compile_features(sorvel_settings INTERFACE cxx_std_17)
+target_compile_options(sorvel_settings INTERFACE
+    -ffp-contract=off
+    -fno-fast-math
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+    $<$<BOOL:${SORVEL_WERROR}>:-Werror>)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$" OR CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # The x87 unit rounds doubles differently; SSE2 gives the same bits as x86-64.
+    target_compile_options(sorvel_settings INTERFACE -msse2 -mfpmath=sse)
+endif()

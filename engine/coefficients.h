@@ -1,0 +1,34 @@
+// Per-block coefficients derived from the controls and the sample rate.
+#pragma once
+
+#include "controls.h"
+
+#include <cstdint>
+
+namespace sorvel {
+
+inline constexpr int kNumCrossovers = 3;  // index k - 1 for crossover k
+inline constexpr int kNumStages = 3;      // index s - 1 for stage s
+inline constexpr int32_t kLongestHold = 999999;
+
+struct BlockCoefficients {
+    double overallScale;
+    double gainHigh, gainHMid, gainLMid, gainBass;
+    double holdRate[kNumCrossovers];
+    int32_t holdLength[kNumCrossovers];
+    double holdStep[kNumCrossovers];
+    double holdThreshold[kNumCrossovers];
+    double smoothScale[kNumCrossovers];
+    // (0.5 - holdStep * 0.082): the weight a completed hold sum gets as a point.
+    // It depends on the block only, so it is formed once here, with the same
+    // operations the per-sample formula would perform.
+    double pointWeight[kNumCrossovers];
+};
+
+// Pure and cheap enough to run at every block start; never fails. Controls and
+// rate are used as given (no clamping), and a non-finite or non-positive hold
+// rate yields the longest hold.
+BlockCoefficients computeBlockCoefficients(const ControlSet& controls,
+                                           double sampleRate) noexcept;
+
+} // namespace sorvel

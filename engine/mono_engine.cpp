@@ -1,0 +1,25 @@
+#include "mono_engine.h"
+
+#include <cstddef>
+
+namespace sorvel {
+
+void resetMonoEngine(MonoEngine& engine, RandomDraw draw) {
+    engine.channel = ChannelState{};
+    engine.phases = PhaseState{};
+    seedNoise(engine.noiseState, draw);
+}
+
+void processMono(MonoEngine& engine, const ControlSet& controls, double sampleRate,
+                 const float* source, float* destination, uint32_t frames,
+                 uint32_t stride) noexcept {
+    const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const size_t at = size_t(i) * stride;
+        double sample = guardInput(source[at], engine.noiseState);
+        processCascade(c, engine.phases, engine.channel, sample);
+        destination[at] = ditherOutputExtended(sample, engine.noiseState);
+    }
+}
+
+} // namespace sorvel

@@ -1,0 +1,29 @@
+// The per-channel block processor an Audio Unit kernel runs, and its state.
+#pragma once
+
+#include "cascade.h"
+#include "controls.h"
+#include "noise.h"
+
+#include <cstdint>
+
+namespace sorvel {
+
+struct MonoEngine {
+    ChannelState channel;
+    PhaseState phases;
+    uint32_t noiseState;
+};
+
+// Zeroes the crossover memory and phases, then draws a new seed.
+void resetMonoEngine(MonoEngine& engine, RandomDraw draw);
+
+// Audio thread. One call is one block for this channel: coefficients are
+// computed once, then `frames` samples are read from source[i * stride] and
+// written to destination[i * stride], each read before its write (in-place is
+// safe). Uses the extended-precision dither.
+void processMono(MonoEngine& engine, const ControlSet& controls, double sampleRate,
+                 const float* source, float* destination, uint32_t frames,
+                 uint32_t stride) noexcept;
+
+} // namespace sorvel

@@ -1,0 +1,76 @@
+// Per-channel noise generator, the input guard and the output dither.
+#pragma once
+
+#include "bits.h"
+
+#include <cstdint>
+
+namespace sorvel {
+
+// The host platform's `rand`, passed in so that each front end supplies the
+// generator its platform's C run-time has (and tests can script the draws).
+using RandomDraw = int (*)();
+
+// 32-bit xorshift, shifts 13, 17, 5. Zero is its fixed point.
+inline void advanceNoise(uint32_t& state) noexcept {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+}
+
+// r * 4294967295 mod 2^32 is 2^32 - r: every usable seed lies in the top of the
+// range. Only a draw of 0 gives a state below 16386, and it is drawn again.
+inline void seedNoise(uint32_t& state, RandomDraw draw) {
+    do {
+        state = uint32_t(draw()) * 4294967295u;
+    } while (state < 16386u);
+}
+
+// Near-silent input becomes tiny positive noise, keeping the crossover memory
+// far above the denormal range. Uses the state as the previous sample left it.
+inline double guardInput(double sample, uint32_t state) noexcept {
+    const double magnitude = sample < 0.0 ? -sample : sample; // NaN is kept
+    return magnitude < 1.18e-23 ? double(state) * 1.18e-17 : sample;
+}
+
+// The stereo form's extra step: while the two states lie within a quarter of
+// the 32-bit circle of each other, the right one takes one more step.
+inline void separateNoise(uint32_t left, uint32_t& right) noexcept {
+    if (uint32_t(left - right) < 0x40000000u || uint32_t(right - left) < 0x40000000u)
+        advanceNoise(right);
+}
+
+// Exponent of the single-precision result the dither is scaled to.
+inline int ditherExponent(double sample) noexcept {
+    return frexpExponent(static_cast<float>(sample));
+}
+
+// Adds the noise of an already advanced state, in double precision.
+inline float addDither(double sample, int exponent, uint32_t state) noexcept {
+    const double noise = (double(state) - 2147483647.0) * 3.553e-44;
+    return static_cast<float>(sample + powerOfTwo(exponent + 62) * noise);
+}
+
+// The same sum with a 64-bit significand (x87 extended precision with GCC on
+// x86), rounded to double and then to single precision.
+inline float addDitherExtended(double sample, int exponent, uint32_t state) noexcept {
+    const double centred = double(state) - 2147483647.0;
+    long double noise = static_cast<long double>(centred) * 3.553e-44L;
+    noise = noise * static_cast<long double>(powerOfTwo(exponent + 62));
+    const long double sum = static_cast<long double>(sample) + noise;
+    return static_cast<float>(static_cast<double>(sum));
+}
+
+inline float ditherOutput(double sample, uint32_t& state) noexcept {
+    const int exponent = ditherExponent(sample);
+    advanceNoise(state);
+    return addDither(sample, exponent, state);
+}
+
+inline float ditherOutputExtended(double sample, uint32_t& state) noexcept {
+    const int exponent = ditherExponent(sample);
+    advanceNoise(state);
+    return addDitherExtended(sample, exponent, state);
+}
+
+} // namespace sorvel

@@ -1,0 +1,87 @@
+#include "stereo_engine.h"
+
+namespace sorvel {
+namespace {
+
+ChannelState laneOf(const StereoChannelState& packed, int lane) noexcept {
+    ChannelState channel;
+    for (int k = 0; k < kNumCrossovers; ++k) {
+        const CrossoverMemory<StereoLanes>& from = packed.crossover[k];
+        CrossoverMemory<double>& to = channel.crossover[k];
+        for (int s = 0; s < kNumStages; ++s) {
+            to.holdSum[s] = from.holdSum[s][lane];
+            to.pointNew[s] = from.pointNew[s][lane];
+            to.pointMid[s] = from.pointMid[s][lane];
+            to.pointOld[s] = from.pointOld[s][lane];
+        }
+    }
+    return channel;
+}
+
+// Guard, cascade: the part both stereo forms share.
+inline StereoLanes filterFrame(StereoEngine& engine, const BlockCoefficients& c, double left,
+                               double right) noexcept {
+    StereoLanes sample = {guardInput(left, engine.noiseStateL),
+                          guardInput(right, engine.noiseStateR)};
+    processCascade(c, engine.phases, engine.channels, sample);
+    return sample;
+}
+
+} // namespace
+
+void resetStereoEngine(StereoEngine& engine, RandomDraw draw) {
+    engine.channels = StereoChannelState{};
+    engine.phases = PhaseState{};
+    seedNoise(engine.noiseStateL, draw);
+    seedNoise(engine.noiseStateR, draw);
+}
+
+ChannelState leftChannel(const StereoEngine& engine) noexcept { return laneOf(engine.channels, 0); }
+
+ChannelState rightChannel(const StereoEngine& engine) noexcept {
+    return laneOf(engine.channels, 1);
+}
+
+void processStereoSingle(StereoEngine& engine, const ControlSet& controls, double sampleRate,
+                         const float* const* inputs, float* const* outputs,
+                         int32_t frames) noexcept {
+    const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
+    const float* inL = inputs[0];
+    const float* inR = inputs[1];
+    float* outL = outputs[0];
+    float* outR = outputs[1];
+    for (int32_t i = 0; i < frames; ++i) {
+        const StereoLanes y = filterFrame(engine, c, inL[i], inR[i]);
+        const double left = y[0];
+        const double right = y[1];
+        const int exponentL = ditherExponent(left);
+        advanceNoise(engine.noiseStateL);
+        const float storedL = addDither(left, exponentL, engine.noiseStateL);
+        const int exponentR = ditherExponent(right);
+        advanceNoise(engine.noiseStateR);
+        separateNoise(engine.noiseStateL, engine.noiseStateR);
+        const float storedR = addDither(right, exponentR, engine.noiseStateR);
+        outL[i] = storedL;
+        outR[i] = storedR;
+    }
+}
+
+void processStereoDouble(StereoEngine& engine, const ControlSet& controls, double sampleRate,
+                         const double* const* inputs, double* const* outputs,
+                         int32_t frames) noexcept {
+    const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
+    const double* inL = inputs[0];
+    const double* inR = inputs[1];
+    double* outL = outputs[0];
+    double* outR = outputs[1];
+    for (int32_t i = 0; i < frames; ++i) {
+        const StereoLanes y = filterFrame(engine, c, inL[i], inR[i]);
+        advanceNoise(engine.noiseStateL);
+        advanceNoise(engine.noiseStateR);
+        separateNoise(engine.noiseStateL, engine.noiseStateR);
+        outL[i] = y[0];
+        outR[i] = y[1];
+    }
+}
+
+} // namespace sorvel

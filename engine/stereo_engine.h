@@ -1,0 +1,42 @@
+// The stereo block processors a VST effect exposes, and the state they share.
+#pragma once
+
+#include "cascade.h"
+#include "controls.h"
+#include "noise.h"
+
+#include <cstdint>
+
+namespace sorvel {
+
+// Both channels' crossover memory is stored lane-packed (left in lane 0, right
+// in lane 1) so the cascade runs on the pair at once; leftChannel() and
+// rightChannel() give the per-channel view.
+struct StereoEngine {
+    StereoChannelState channels;
+    PhaseState phases; // shared: both channels were zeroed together
+    uint32_t noiseStateL;
+    uint32_t noiseStateR;
+};
+
+// Zeroes all crossover memory and phases, then seeds left and right, in that order.
+void resetStereoEngine(StereoEngine& engine, RandomDraw draw);
+
+ChannelState leftChannel(const StereoEngine& engine) noexcept;
+ChannelState rightChannel(const StereoEngine& engine) noexcept;
+
+// Audio thread. Coefficients are computed once from `controls` and
+// `sampleRate` before the first frame; frames <= 0 process nothing. Both
+// inputs of a frame are read before either output is written, so in-place and
+// crossed buffers are safe.
+void processStereoSingle(StereoEngine& engine, const ControlSet& controls, double sampleRate,
+                         const float* const* inputs, float* const* outputs,
+                         int32_t frames) noexcept;
+
+// As above, in double precision and without dither; the noise states advance
+// exactly as in the single-precision form, so the two may alternate freely.
+void processStereoDouble(StereoEngine& engine, const ControlSet& controls, double sampleRate,
+                         const double* const* inputs, double* const* outputs,
+                         int32_t frames) noexcept;
+
+} // namespace sorvel

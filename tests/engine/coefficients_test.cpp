@@ -1,0 +1,114 @@
+#include "coefficients.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace sorvel {
+namespace {
+
+ControlSet allControls(float value) {
+    ControlSet controls{};
+    for (float& v : controls.value)
+        v = value;
+    return controls;
+}
+
+TEST(Coefficients, DefaultsAt44100MatchTheDesignValues) {
+    const BlockCoefficients c = computeBlockCoefficients(defaultControls(), 44100.0);
+    for (double gain : {c.gainHigh, c.gainHMid, c.gainLMid, c.gainBass})
+        EXPECT_EQ(gain, 0.9999998999999999);
+    EXPECT_EQ(c.holdLength[0], 1);
+    EXPECT_EQ(c.holdLength[1], 5);
+    EXPECT_EQ(c.holdLength[2], 6);
+    EXPECT_EQ(c.holdStep[0], 0.99999999);
+    EXPECT_EQ(c.holdStep[1], 0.19999999799999998);
+    EXPECT_EQ(c.holdStep[2], 0.166666665);
+    EXPECT_EQ(c.holdThreshold[0], 0.500000005);
+    EXPECT_EQ(c.holdThreshold[1], 0.8333333350000001);
+    EXPECT_EQ(c.holdThreshold[2], 0.8571428585714286);
+    for (double scale : c.smoothScale)
+        EXPECT_DOUBLE_EQ(scale, 0.80666668);
+}
+
+TEST(Coefficients, HoldLengthsPerSampleRate) {
+    struct Case {
+        double rate;
+        int32_t lengths[3];
+    };
+    const Case cases[] = {
+        {8000, {1, 1, 1}},       {22050, {1, 2, 3}},      {32000, {1, 3, 4}},
+        {44100, {1, 5, 6}},      {48000, {1, 5, 7}},      {88200, {2, 10, 13}},
+        {96000, {2, 11, 14}},    {176400, {5, 21, 26}},   {192000, {5, 23, 29}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.rate);
+        const BlockCoefficients c = computeBlockCoefficients(defaultControls(), tc.rate);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(c.holdLength[k], tc.lengths[k]) << "crossover " << k + 1;
+        for (double rate : c.holdRate)
+            EXPECT_LE(rate, 1.0);
+    }
+}
+
+TEST(Coefficients, GainPerControlValue) {
+    struct Case {
+        float control;
+        double gain;
+    };
+    const Case cases[] = {
+        {0.0f, 0.7083332625},   {0.25f, 0.8072915859375}, {0.5f, 0.9999998999999999},
+        {0.75f, 1.3177082015625}, {1.0f, 1.7916664875},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.control);
+        ControlSet controls = defaultControls();
+        controls.value[kParamC] = tc.control;
+        const BlockCoefficients c = computeBlockCoefficients(controls, 44100.0);
+        EXPECT_EQ(c.gainLMid, tc.gain);
+        EXPECT_EQ(c.gainHigh, 0.9999998999999999);
+    }
+}
+
+TEST(Coefficients, LongestHoldForZeroNegativeAndNaNRates) {
+    const BlockCoefficients zeroed = computeBlockCoefficients(allControls(0.0f), 44100.0);
+    EXPECT_EQ(zeroed.holdLength[1], 999999);
+    EXPECT_EQ(zeroed.holdStep[1], 0.99999999 / 999999.0);
+    EXPECT_GE(zeroed.holdLength[2], 3);
+
+    ControlSet nanControls = defaultControls();
+    nanControls.value[kParamE] = std::numeric_limits<float>::quiet_NaN();
+    const BlockCoefficients nan = computeBlockCoefficients(nanControls, 44100.0);
+    EXPECT_EQ(nan.holdLength[0], 999999);
+    EXPECT_EQ(nan.holdLength[1], 999999);
+    EXPECT_EQ(nan.holdLength[2], 6);
+
+    const BlockCoefficients nanRate =
+        computeBlockCoefficients(defaultControls(), std::numeric_limits<double>::quiet_NaN());
+    for (int32_t length : nanRate.holdLength)
+        EXPECT_EQ(length, 999999);
+}
+
+TEST(Coefficients, HoldLengthStaysWithinRangeOverTheControlRange) {
+    for (float hf = 0.0f; hf <= 1.0f; hf += 0.125f)
+        for (float bf = 0.0f; bf <= 1.0f; bf += 0.125f) {
+            ControlSet controls = allControls(0.5f);
+            controls.value[kParamE] = hf;
+            controls.value[kParamH] = bf;
+            const BlockCoefficients c = computeBlockCoefficients(controls, 44100.0);
+            EXPECT_EQ(c.holdLength[0], 1);
+            EXPECT_GE(c.holdLength[2], 3);
+            EXPECT_LE(c.holdLength[2], 40);
+        }
+}
+
+TEST(Coefficients, RateOfExactlyOneGivesOneSampleHold) {
+    const double hiBase = (double(0.5f) - 0.3) * 0.25 + 0.75;
+    const BlockCoefficients c = computeBlockCoefficients(defaultControls(), hiBase * 44100.0);
+    ASSERT_EQ(c.holdRate[0], 1.0);
+    EXPECT_EQ(c.holdLength[0], 1);
+}
+
+} // namespace
+} // namespace sorvel
