@@ -1,0 +1,16 @@
+// The back ends of `sorvel`. Each reads the input, renders and writes the
+// output through audio_file.h, and reports failures as CommandError.
+#pragma once
+
+#include "render_request.h"
+
+#include <string>
+
+namespace sorvel::cli {
+
+void renderWithEngine(const RenderRequest& request);
+void renderWithVst(const RenderRequest& request);
+void renderWithAudioUnit(const RenderRequest& request);
+void printVstInfo(const std::string& pluginPath);
+
+} // namespace sorvel::cli

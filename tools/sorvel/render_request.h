@@ -1,0 +1,40 @@
+// Everything `sorvel render` was asked to do, parsed and checked for syntax.
+// Each back end checks what only it can know (channel counts, names a plug-in
+// reports) and throws CommandError.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorvel::cli {
+
+enum class EngineForm { Automatic, Stereo32, Stereo64, Mono };
+enum class Precision { Single, Double };
+
+struct ControlSetting {
+    std::string name; // as hosts see it: "High", "HMid", ...
+    float value;
+};
+
+struct RenderRequest {
+    std::string inputPath;
+    std::string outputPath;
+    std::vector<ControlSetting> settings; // in command-line order
+    int blockSize = 512;
+    std::optional<unsigned> srandSeed;
+
+    // Built-in engine (the default back end).
+    EngineForm form = EngineForm::Automatic;
+    std::vector<uint32_t> noiseStates; // empty: seeded from rand
+
+    // --vst PATH: a VST 2.4 plug-in binary loaded like a host does.
+    std::string vstPath;
+    Precision precision = Precision::Single;
+
+    // --au: the Audio Unit front end driven through its component entry.
+    bool audioUnit = false;
+};
+
+} // namespace sorvel::cli
