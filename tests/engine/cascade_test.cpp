@@ -86,8 +86,7 @@ TEST(Cascade, HoldsEndOnEveryLthSample) {
             cascade.run(0.25);
             for (int k = 0; k < 3; ++k)
                 for (int s = 0; s < 3; ++s)
-                    ASSERT_EQ(cascade.phases.holdPhase[k][s] == 0.0,
-                              sample % tc.lengths[k] == 0)
+                    ASSERT_EQ(cascade.phases.holdPhase[k][s] == 0.0, sample % tc.lengths[k] == 0)
                         << "crossover " << k + 1 << " stage " << s + 1 << " sample " << sample;
         }
     }
@@ -135,7 +134,7 @@ TEST(Cascade, ChangedHoldLengthContinuesTheRunningHold) {
         int holdEndsAfter; // further samples until crossover 2 takes its point
     };
     const Case cases[] = {
-        {44100, 96000, 3, 4}, // 5 -> 11: phase 0.6 needs four steps of 1/11 to pass 0.917
+        {44100, 96000, 3, 4},  // 5 -> 11: phase 0.6 needs four steps of 1/11 to pass 0.917
         {96000, 44100, 10, 1}, // 11 -> 5: 0.909 + 0.2 is past the new threshold at once
     };
     for (const Case& tc : cases) {

@@ -18,7 +18,9 @@ uint32_t floatBits(float v) {
 
 std::vector<int> gScriptedDraws;
 size_t gNextDraw = 0;
-int scriptedDraw() { return gScriptedDraws.at(gNextDraw++); }
+int scriptedDraw() {
+    return gScriptedDraws.at(gNextDraw++);
+}
 
 TEST(Noise, AdvanceIsXorshift13_17_5) {
     uint32_t state = 1;
@@ -36,9 +38,8 @@ TEST(Noise, SeedNegatesTheDrawAndRedrawsZero) {
         size_t drawsUsed;
     };
     const Case cases[] = {
-        {{41}, 4294967255u, 1},         {{0, 41}, 4294967255u, 2},
-        {{0, 0, 1}, 4294967295u, 3},    {{32767}, 4294934529u, 1},
-        {{2147483647}, 2147483649u, 1},
+        {{41}, 4294967255u, 1},    {{0, 41}, 4294967255u, 2},      {{0, 0, 1}, 4294967295u, 3},
+        {{32767}, 4294934529u, 1}, {{2147483647}, 2147483649u, 1},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.seed);
@@ -83,12 +84,9 @@ TEST(Noise, SeparateNoiseAdvancesRightWhenWithinAQuarterCircle) {
         bool advances;
     };
     const Case cases[] = {
-        {0x10000000u, 0x20000000u, true},
-        {5u, 0xFFFFFFF0u, true}, // 21 apart across the wrap
-        {0x80000000u, 0x40000000u, false}, // exactly a quarter apart
-        {0x40000000u, 0x80000000u, false},
-        {0x40000001u, 0x80000000u, true},
-        {7u, 7u, true},
+        {0x10000000u, 0x20000000u, true},  {5u, 0xFFFFFFF0u, true}, // 21 apart across the wrap
+        {0x80000000u, 0x40000000u, false},                          // exactly a quarter apart
+        {0x40000000u, 0x80000000u, false}, {0x40000001u, 0x80000000u, true}, {7u, 7u, true},
         {0u, 0x80000000u, false},
     };
     for (const Case& tc : cases) {
@@ -191,7 +189,8 @@ TEST(Noise, DitherDecidesRoundingNearBoundaries) {
         {0x1.800000ffffffep-1, 3841550985u, 0x1.8000020000000p-1f, 0x1.8000000000000p-1f},
     };
     for (const Case& tc : cases) {
-        SCOPED_TRACE(testing::Message() << std::hexfloat << tc.sample << " " << tc.stateAfterAdvance);
+        SCOPED_TRACE(testing::Message()
+                     << std::hexfloat << tc.sample << " " << tc.stateAfterAdvance);
         const int exponent = ditherExponent(tc.sample);
         EXPECT_EQ(floatBits(addDither(tc.sample, exponent, tc.stateAfterAdvance)),
                   floatBits(tc.doubleForm));
