@@ -27,7 +27,9 @@ Sorvel::Sorvel(ComponentInstance instance) : AUEffectBase(instance, true) {
 
 Sorvel::~Sorvel() = default;
 
-OSStatus Sorvel::Version() { return OSStatus(sorvel::au::kComponentVersion); }
+OSStatus Sorvel::Version() {
+    return OSStatus(sorvel::au::kComponentVersion);
+}
 
 OSStatus Sorvel::Initialize() {
     const OSStatus status = AUEffectBase::Initialize();
@@ -42,8 +44,8 @@ OSStatus Sorvel::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
     return AUEffectBase::GetPropertyInfo(id, scope, element, outDataSize, outWritable);
 }
 
-OSStatus Sorvel::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
-                             AudioUnitElement element, void* outData) {
+OSStatus Sorvel::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                             void* outData) {
     return AUEffectBase::GetProperty(id, scope, element, outData);
 }
 
@@ -69,10 +71,18 @@ OSStatus Sorvel::GetParameterValueStrings(AudioUnitScope, AudioUnitParameterID, 
     return kAudioUnitErr_InvalidProperty; // continuous controls: no value names
 }
 
-Float64 Sorvel::GetLatency() { return kLatencySamples * (1.0 / GetSampleRate()); }
+Float64 Sorvel::GetLatency() {
+    return kLatencySamples * (1.0 / GetSampleRate());
+}
 
-Float64 Sorvel::GetTailTime() { return kTailSamples * (1.0 / GetSampleRate()); }
+Float64 Sorvel::GetTailTime() {
+    return kTailSamples * (1.0 / GetSampleRate());
+}
 
-bool Sorvel::SupportsTail() { return true; }
+bool Sorvel::SupportsTail() {
+    return true;
+}
 
-AUKernelBase* Sorvel::NewKernel() { return new SorvelKernel(this); }
+AUKernelBase* Sorvel::NewKernel() {
+    return new SorvelKernel(this);
+}

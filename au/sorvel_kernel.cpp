@@ -6,7 +6,9 @@
 
 Sorvel::SorvelKernel::~SorvelKernel() = default;
 
-void Sorvel::SorvelKernel::Reset() { sorvel::resetMonoEngine(mEngine, std::rand); }
+void Sorvel::SorvelKernel::Reset() {
+    sorvel::resetMonoEngine(mEngine, std::rand);
+}
 
 void Sorvel::SorvelKernel::Process(const Float32* source, Float32* destination, UInt32 frames,
                                    UInt32 channelStride, bool&) noexcept {

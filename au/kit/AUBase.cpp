@@ -59,7 +59,9 @@ void AUBase::DoCleanup() {
     mInitialized = false;
 }
 
-OSStatus AUBase::Reset(AudioUnitScope, AudioUnitElement) { return noErr; }
+OSStatus AUBase::Reset(AudioUnitScope, AudioUnitElement) {
+    return noErr;
+}
 
 AUScope& AUBase::GetScope(AudioUnitScope scope) {
     switch (scope) {
@@ -158,7 +160,9 @@ UInt32 AUBase::SupportedNumChannels(const AUChannelInfo** outInfo) {
     return 0;
 }
 
-bool AUBase::StreamFormatWritable(AudioUnitScope, AudioUnitElement) { return !IsInitialized(); }
+bool AUBase::StreamFormatWritable(AudioUnitScope, AudioUnitElement) {
+    return !IsInitialized();
+}
 
 bool AUBase::ValidFormat(AudioUnitScope, AudioUnitElement, const CAStreamBasicDescription& format) {
     constexpr UInt32 kMostChannels = 1024;

@@ -83,8 +83,7 @@ public:
     virtual OSStatus ChangeStreamFormat(AudioUnitScope scope, AudioUnitElement element,
                                         const CAStreamBasicDescription& previous,
                                         const CAStreamBasicDescription& format);
-    const CAStreamBasicDescription& GetStreamFormat(AudioUnitScope scope,
-                                                    AudioUnitElement element);
+    const CAStreamBasicDescription& GetStreamFormat(AudioUnitScope scope, AudioUnitElement element);
 
     // The render selector: checks, flushes denormals for the whole call,
     // renders and hands the output to the caller's buffer list.

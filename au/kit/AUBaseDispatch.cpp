@@ -115,10 +115,10 @@ OSStatus AUBase::DispatchSelector(ComponentParameters& p) {
         return status;
     }
     case kAudioUnitSetPropertySelect:
-        return DispatchSetProperty(
-            argument<AudioUnitPropertyID>(p, 0, n), argument<AudioUnitScope>(p, 1, n),
-            argument<AudioUnitElement>(p, 2, n), argument<const void*>(p, 3, n),
-            argument<UInt32>(p, 4, n));
+        return DispatchSetProperty(argument<AudioUnitPropertyID>(p, 0, n),
+                                   argument<AudioUnitScope>(p, 1, n),
+                                   argument<AudioUnitElement>(p, 2, n),
+                                   argument<const void*>(p, 3, n), argument<UInt32>(p, 4, n));
     case kAudioUnitGetParameterSelect: {
         auto* outValue = argument<AudioUnitParameterValue*>(p, 3, n);
         if (outValue == nullptr)

@@ -68,7 +68,8 @@ OSStatus AUBase::SaveState(CFPropertyListRef* outData) {
     for (UInt32 id = 0; id < globals->GetNumberOfParameters(); ++id) {
         const Float32 value = globals->GetParameter(id);
         Owned<CFStringRef> key(ParameterKey(id));
-        Owned<CFNumberRef> number(CFNumberCreate(kCFAllocatorDefault, kCFNumberFloat32Type, &value));
+        Owned<CFNumberRef> number(
+            CFNumberCreate(kCFAllocatorDefault, kCFNumberFloat32Type, &value));
         CFDictionarySetValue(parameters.get(), key.get(), number.get());
     }
     CFDictionarySetValue(state.get(), CFSTR("parameters"), parameters.get());

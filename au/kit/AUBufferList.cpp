@@ -5,7 +5,8 @@
 #include <new>
 
 UInt32 AudioBufferListSlots(UInt32 buffers) {
-    const size_t bytes = offsetof(AudioBufferList, mBuffers) + size_t(buffers) * sizeof(AudioBuffer);
+    const size_t bytes =
+        offsetof(AudioBufferList, mBuffers) + size_t(buffers) * sizeof(AudioBuffer);
     return UInt32((bytes + sizeof(AudioBuffer) - 1) / sizeof(AudioBuffer));
 }
 
@@ -71,8 +72,8 @@ void AUBufferList::CopyContents(const AudioBufferList& source, AudioBufferList& 
         AudioBuffer& to = destination.mBuffers[b];
         if (from.mData == to.mData || !from.mData || !to.mData)
             continue;
-        const UInt32 bytes = from.mDataByteSize < to.mDataByteSize ? from.mDataByteSize
-                                                                   : to.mDataByteSize;
+        const UInt32 bytes =
+            from.mDataByteSize < to.mDataByteSize ? from.mDataByteSize : to.mDataByteSize;
         std::memcpy(to.mData, from.mData, bytes);
         to.mDataByteSize = bytes;
     }

@@ -2,7 +2,9 @@
 
 #include <memory>
 
-Float64 AUKernelBase::GetSampleRate() { return mAudioUnit->GetSampleRate(); }
+Float64 AUKernelBase::GetSampleRate() {
+    return mAudioUnit->GetSampleRate();
+}
 
 AudioUnitParameterValue AUKernelBase::GetParameter(AudioUnitParameterID id) {
     return mAudioUnit->GetParameter(id);
@@ -11,7 +13,9 @@ AudioUnitParameterValue AUKernelBase::GetParameter(AudioUnitParameterID id) {
 AUEffectBase::AUEffectBase(ComponentInstance instance, bool processesInPlace)
     : AUBase(instance, 1, 1), mProcessesInPlace(processesInPlace) {}
 
-AUEffectBase::~AUEffectBase() { AUEffectBase::Cleanup(); }
+AUEffectBase::~AUEffectBase() {
+    AUEffectBase::Cleanup();
+}
 
 OSStatus AUEffectBase::Initialize() {
     const UInt32 inputs = GetInput(0)->GetStreamFormat().NumberChannels();
@@ -89,8 +93,8 @@ OSStatus AUEffectBase::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
     if (id == kAudioUnitProperty_BypassEffect || id == kAudioUnitProperty_InPlaceProcessing) {
         if (scope != kAudioUnitScope_Global)
             return kAudioUnitErr_InvalidScope;
-        const UInt32 value = id == kAudioUnitProperty_BypassEffect ? IsBypassEffect()
-                                                                   : ProcessesInPlace();
+        const UInt32 value =
+            id == kAudioUnitProperty_BypassEffect ? IsBypassEffect() : ProcessesInPlace();
         *static_cast<UInt32*>(outData) = value;
         return noErr;
     }

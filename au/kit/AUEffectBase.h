@@ -43,9 +43,8 @@ public:
     void Cleanup() override;
     OSStatus Reset(AudioUnitScope scope, AudioUnitElement element) override;
 
-    OSStatus GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
-                             AudioUnitElement element, UInt32& outDataSize,
-                             Boolean& outWritable) override;
+    OSStatus GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                             UInt32& outDataSize, Boolean& outWritable) override;
     OSStatus GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                          void* outData) override;
     OSStatus SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
@@ -95,6 +94,6 @@ private:
     bool mProcessesInPlace;
     bool mBypassEffect = false;
     UInt32 mSilentTimeoutCount = 0;
-    AUBufferList mInputSlice;  // pointer-only lists for parts of a buffer
+    AUBufferList mInputSlice; // pointer-only lists for parts of a buffer
     AUBufferList mOutputSlice;
 };

@@ -57,7 +57,7 @@ OSStatus AUInputElement::PullInput(AudioUnitRenderActionFlags& ioActionFlags,
     // A connected unit hands over its own buffers; a callback gets this bus's
     // memory to fill unless the bus keeps none.
     AudioBufferList& list = (HasConnection() || !WillAllocateBuffer()) ? PrepareNullBuffer(frames)
-                                                                        : PrepareBuffer(frames);
+                                                                       : PrepareBuffer(frames);
     if (HasConnection())
         return AudioUnitRender(mConnection.sourceAudioUnit, &ioActionFlags, &timeStamp,
                                mConnection.sourceOutputNumber, frames, &list);

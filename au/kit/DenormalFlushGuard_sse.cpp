@@ -13,7 +13,13 @@ DenormalFlushGuard::DenormalFlushGuard() noexcept : mSavedControl(_mm_getcsr()) 
     _mm_setcsr(mSavedControl | kFlushToZero | kDenormalsAreZero);
 }
 
-DenormalFlushGuard::~DenormalFlushGuard() noexcept { _mm_setcsr(mSavedControl); }
+DenormalFlushGuard::~DenormalFlushGuard() noexcept {
+    _mm_setcsr(mSavedControl);
+}
 
-UInt32 CurrentFloatingPointControl() noexcept { return _mm_getcsr(); }
-UInt32 DenormalFlushBits() noexcept { return kFlushToZero | kDenormalsAreZero; }
+UInt32 CurrentFloatingPointControl() noexcept {
+    return _mm_getcsr();
+}
+UInt32 DenormalFlushBits() noexcept {
+    return kFlushToZero | kDenormalsAreZero;
+}

@@ -14,7 +14,9 @@ template <typename... Args> OSStatus call(AudioUnit unit, SInt16 selector, Args.
 
 } // namespace
 
-OSStatus AudioUnitInitialize(AudioUnit unit) { return call(unit, kAudioUnitInitializeSelect); }
+OSStatus AudioUnitInitialize(AudioUnit unit) {
+    return call(unit, kAudioUnitInitializeSelect);
+}
 
 OSStatus AudioUnitUninitialize(AudioUnit unit) {
     return call(unit, kAudioUnitUninitializeSelect);

@@ -21,7 +21,9 @@ struct Object {
     bool immortal = false;
 };
 
-const Object* asObject(CFTypeRef ref) { return static_cast<const Object*>(ref); }
+const Object* asObject(CFTypeRef ref) {
+    return static_cast<const Object*>(ref);
+}
 
 } // namespace
 
@@ -62,11 +64,21 @@ void CFRelease(CFTypeRef object) {
         delete o;
 }
 
-CFTypeID CFGetTypeID(CFTypeRef object) { return CFTypeID(asObject(object)->kind); }
-CFIndex CFGetRetainCount(CFTypeRef object) { return asObject(object)->retainCount.load(); }
-CFTypeID CFStringGetTypeID() { return CFTypeID(Kind::String); }
-CFTypeID CFNumberGetTypeID() { return CFTypeID(Kind::Number); }
-CFTypeID CFDictionaryGetTypeID() { return CFTypeID(Kind::Dictionary); }
+CFTypeID CFGetTypeID(CFTypeRef object) {
+    return CFTypeID(asObject(object)->kind);
+}
+CFIndex CFGetRetainCount(CFTypeRef object) {
+    return asObject(object)->retainCount.load();
+}
+CFTypeID CFStringGetTypeID() {
+    return CFTypeID(Kind::String);
+}
+CFTypeID CFNumberGetTypeID() {
+    return CFTypeID(Kind::Number);
+}
+CFTypeID CFDictionaryGetTypeID() {
+    return CFTypeID(Kind::Dictionary);
+}
 
 CFStringRef __CFStringMakeConstantString(const char* text) {
     static std::mutex mutex;
@@ -84,8 +96,7 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFString
     return new __CFString(text);
 }
 
-Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize,
-                           CFStringEncoding) {
+Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize, CFStringEncoding) {
     const std::string& text = string->text;
     if (bufferSize <= 0 || text.size() + 1 > size_t(bufferSize))
         return false;
@@ -93,7 +104,9 @@ Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize,
     return true;
 }
 
-CFIndex CFStringGetLength(CFStringRef string) { return CFIndex(string->text.size()); }
+CFIndex CFStringGetLength(CFStringRef string) {
+    return CFIndex(string->text.size());
+}
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* value) {
     switch (type) {

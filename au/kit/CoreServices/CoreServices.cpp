@@ -15,7 +15,9 @@ Component RegisterComponent(const ComponentDescription* description, ComponentRo
     return new ComponentRecord{*description, entry};
 }
 
-void UnregisterComponent(Component component) { delete component; }
+void UnregisterComponent(Component component) {
+    delete component;
+}
 
 OSStatus OpenAComponent(Component component, ComponentInstance* instance) {
     *instance = nullptr;
@@ -47,14 +49,18 @@ void SetComponentInstanceStorage(ComponentInstance instance, Handle storage) {
     instance->storage = storage;
 }
 
-Handle GetComponentInstanceStorage(ComponentInstance instance) { return instance->storage; }
+Handle GetComponentInstanceStorage(ComponentInstance instance) {
+    return instance->storage;
+}
 
 OSStatus GetComponentInfo(Component component, ComponentDescription* description) {
     *description = component->description;
     return noErr;
 }
 
-Component GetComponentOfInstance(ComponentInstance instance) { return instance->component; }
+Component GetComponentOfInstance(ComponentInstance instance) {
+    return instance->component;
+}
 
 OSStatus CallComponentDispatch(ComponentInstance instance, ComponentParameters* params) {
     return instance->component->entry(params, instance->storage);
