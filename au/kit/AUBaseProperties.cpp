@@ -71,7 +71,7 @@ OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope 
         return status;
     }
     case kAudioUnitProperty_ParameterInfo:
-        GetScope(scope);
+        // Any scope: the unit's GetParameterInfo decides what it describes.
         outDataSize = sizeof(AudioUnitParameterInfo);
         outWritable = false;
         return noErr;

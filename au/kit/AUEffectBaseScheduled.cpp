@@ -89,7 +89,9 @@ OSStatus AUEffectBase::ProcessForScheduledParams(AudioUnitRenderActionFlags& ioA
         start = UInt32(end);
     }
     ApplyEventsAt(frames, frames);
-    if (allSilent && frames > 0)
+    if (frames == 0)
+        return noErr; // no kernel ran: the flags stay as they came
+    if (allSilent)
         ioActionFlags |= kAudioUnitRenderAction_OutputIsSilence;
     else
         ioActionFlags &= ~kAudioUnitRenderAction_OutputIsSilence;

@@ -93,6 +93,7 @@ TEST(Parameters, InfoRefusesOtherScopesAndIdsAfterMarkingTheFlags) {
     };
     const Case cases[] = {{kAudioUnitScope_Input, 0},
                           {kAudioUnitScope_Output, 3},
+                          {7, 0},
                           {kAudioUnitScope_Global, 8},
                           {kAudioUnitScope_Global, 0xffffffffu}};
     for (const Case& tc : cases) {
