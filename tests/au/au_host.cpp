@@ -172,7 +172,10 @@ Channels testSignal(UInt32 channels, size_t frames, unsigned variant) {
             const double value = 0.4 * std::sin(2 * M_PI * (110.0 + 37.0 * c + variant) * t) +
                                  0.2 * std::sin(2 * M_PI * 3150.0 * t) +
                                  0.05 * (double(noise >> 8) / double(1 << 24) - 0.5);
-            signal[c][i] = float(value);
+            // Stretches of digital silence make the output depend on the
+            // kernels' seeds (the input guard's noise), not only on the controls.
+            const bool silent = i % 1000 >= 200 && i % 1000 < 260;
+            signal[c][i] = silent ? 0.0f : float(value);
         }
     return signal;
 }

@@ -79,7 +79,8 @@ private:
     AudioBufferList* list_;
 };
 
-// Deterministic test signal: a few sines plus a small noise, distinct per channel.
+// Deterministic test signal: a few sines plus a small noise, distinct per
+// channel, with 60 frames of digital silence from frame 200 of every 1000.
 Channels testSignal(UInt32 channels, size_t frames, unsigned variant = 0);
 
 // What the engine's per-channel processor gives for the same input, with

@@ -11,6 +11,29 @@ namespace {
 
 constexpr unsigned kSeed = 4242;
 
+// At the defaults the bands add back to the input and the crossover memory
+// cancels out; shaped controls make the output depend on the kernels' state.
+sorvel::ControlSet shapeControls(HostedUnit& host) {
+    sorvel::ControlSet controls = sorvel::defaultControls();
+    controls.value[sorvel::kParamA] = 0.9f;
+    controls.value[sorvel::kParamD] = 0.15f;
+    controls.value[sorvel::kParamF] = 0.3f;
+    for (AudioUnitParameterID id = 0; id < 8; ++id)
+        EXPECT_EQ(host.setParameter(id, controls.value[id]), noErr);
+    return controls;
+}
+
+// Input whose every 256-frame block starts with silence, so that a block
+// rendered right after a reset shows the new seeds.
+Channels blockSignal(UInt32 channels, size_t frames) {
+    Channels signal = testSignal(channels, frames, 2);
+    for (std::vector<float>& channel : signal)
+        for (size_t i = 0; i < frames; ++i)
+            if (i % 256 < 40)
+                channel[i] = 0.0f;
+    return signal;
+}
+
 TEST(Lifecycle, InitializeNeedsEqualNonzeroChannelCounts) {
     struct Case {
         UInt32 inputs, outputs;
@@ -124,30 +147,27 @@ void expectFreshKernels(HostedUnit& host, InputSource& source, unsigned seed, in
 
 TEST(Lifecycle, InitializeResetsEveryKernel) {
     HostedUnit host;
-    InputSource source{testSignal(2, 1024)};
+    InputSource source{blockSignal(2, 1024)};
     ASSERT_EQ(host.attach(source), noErr);
+    const sorvel::ControlSet controls = shapeControls(host);
     std::srand(kSeed);
     ASSERT_EQ(host.initialize(), noErr);
-    expectFreshKernels(host, source, kSeed, 0, sorvel::defaultControls());
+    expectFreshKernels(host, source, kSeed, 0, controls);
 }
 
 TEST(Lifecycle, ReinitializeMakesNewResetKernelsAndKeepsControls) {
     HostedUnit host;
-    InputSource source{testSignal(2, 2048)};
+    InputSource source{blockSignal(2, 2048)};
     ASSERT_EQ(host.attach(source), noErr);
     std::srand(kSeed);
     ASSERT_EQ(host.initialize(), noErr);
-    ASSERT_EQ(host.setParameter(sorvel::kParamB, 0.8f), noErr);
-    ASSERT_EQ(host.setParameter(sorvel::kParamG, 0.1f), noErr);
+    const sorvel::ControlSet controls = shapeControls(host);
     Channels output;
-    ASSERT_EQ(host.render(300, output), noErr);
+    ASSERT_EQ(host.render(256, output), noErr);
     ASSERT_EQ(host.uninitialize(), noErr);
     EXPECT_TRUE(host.object().GetKernelList().empty());
     EXPECT_EQ(host.render(64, output), kAudioUnitErr_Uninitialized);
     ASSERT_EQ(host.initialize(), noErr);
-    sorvel::ControlSet controls = sorvel::defaultControls();
-    controls.value[sorvel::kParamB] = 0.8f;
-    controls.value[sorvel::kParamG] = 0.1f;
     EXPECT_TRUE(
         bitsEqual(host.parameters(), std::vector<float>(controls.value, controls.value + 8)));
     expectFreshKernels(host, source, kSeed, 1, controls);
@@ -157,32 +177,34 @@ TEST(Lifecycle, ResetSelectorRestartsKernelsButNotControls) {
     for (const AudioUnitScope scope : {kAudioUnitScope_Global, kAudioUnitScope_Input}) {
         SCOPED_TRACE(scope);
         HostedUnit host;
-        InputSource source{testSignal(2, 2048)};
+        InputSource source{blockSignal(2, 2048)};
         ASSERT_EQ(host.attach(source), noErr);
         std::srand(kSeed);
         ASSERT_EQ(host.initialize(), noErr);
-        ASSERT_EQ(host.setParameter(sorvel::kParamA, 0.9f), noErr);
+        const sorvel::ControlSet controls = shapeControls(host);
         Channels output;
-        ASSERT_EQ(host.render(500, output), noErr);
+        ASSERT_EQ(host.render(512, output), noErr);
         ASSERT_EQ(AudioUnitReset(host.unit(), scope, 0), noErr);
-        sorvel::ControlSet controls = sorvel::defaultControls();
-        controls.value[sorvel::kParamA] = 0.9f;
         EXPECT_TRUE(
             bitsEqual(host.parameters(), std::vector<float>(controls.value, controls.value + 8)));
         expectFreshKernels(host, source, kSeed, 1, controls);
     }
 }
 
+const Sorvel::SorvelKernel& firstKernel(HostedUnit& host) {
+    return *static_cast<Sorvel::SorvelKernel*>(host.object().GetKernelList()[0]);
+}
+
 TEST(Lifecycle, BypassPassesAudioThroughFrozenThenLeavingItResets) {
     HostedUnit host;
-    InputSource source{testSignal(2, 4096)};
+    InputSource source{blockSignal(2, 4096)};
     ASSERT_EQ(host.attach(source), noErr);
     std::srand(kSeed);
     ASSERT_EQ(host.initialize(), noErr);
+    const sorvel::ControlSet controls = shapeControls(host);
     Channels output;
     ASSERT_EQ(host.render(256, output), noErr);
-    const sorvel::MonoEngine frozen =
-        static_cast<Sorvel::SorvelKernel*>(host.object().GetKernelList()[0])->Engine();
+    const sorvel::MonoEngine frozen = firstKernel(host).Engine();
 
     ASSERT_EQ(host.setUInt32Property(kAudioUnitProperty_BypassEffect, 1), noErr);
     EXPECT_EQ(host.getUInt32Property(kAudioUnitProperty_BypassEffect), 1u);
@@ -194,24 +216,29 @@ TEST(Lifecycle, BypassPassesAudioThroughFrozenThenLeavingItResets) {
                 output[c], std::vector<float>(source.samples[c].begin() + long(start),
                                               source.samples[c].begin() + long(start) + 256)));
     }
-    const sorvel::MonoEngine& now =
-        static_cast<Sorvel::SorvelKernel*>(host.object().GetKernelList()[0])->Engine();
-    EXPECT_EQ(std::memcmp(&now, &frozen, sizeof now), 0) << "the kernel advanced while bypassed";
+    EXPECT_EQ(std::memcmp(&firstKernel(host).Engine(), &frozen, sizeof frozen), 0)
+        << "the kernel advanced while bypassed";
 
     ASSERT_EQ(host.setUInt32Property(kAudioUnitProperty_BypassEffect, 0), noErr);
-    expectFreshKernels(host, source, kSeed, 1, sorvel::defaultControls());
+    expectFreshKernels(host, source, kSeed, 1, controls);
 }
 
-TEST(Lifecycle, SwitchingBypassOnTwiceOrOffWhileOffResetsNothing) {
+TEST(Lifecycle, OnlyAnActualSwitchOffResets) {
     HostedUnit host;
-    InputSource source{testSignal(1, 4096)};
+    InputSource source{blockSignal(1, 4096)};
     ASSERT_EQ(host.setFormats(1), noErr);
     ASSERT_EQ(host.attach(source), noErr);
     std::srand(kSeed);
     ASSERT_EQ(host.initialize(), noErr);
+    const sorvel::ControlSet controls = shapeControls(host);
+    // Clearing a bypass that is not set: still the kernels of initialize.
     ASSERT_EQ(host.setUInt32Property(kAudioUnitProperty_BypassEffect, 0), noErr);
-    // Still the kernels of initialize: no extra draw happened.
-    expectFreshKernels(host, source, kSeed, 0, sorvel::defaultControls());
+    expectFreshKernels(host, source, kSeed, 0, controls);
+    // On, on again, off: exactly one reset.
+    ASSERT_EQ(host.setUInt32Property(kAudioUnitProperty_BypassEffect, 1), noErr);
+    ASSERT_EQ(host.setUInt32Property(kAudioUnitProperty_BypassEffect, 7), noErr);
+    ASSERT_EQ(host.setUInt32Property(kAudioUnitProperty_BypassEffect, 0), noErr);
+    expectFreshKernels(host, source, kSeed, 1, controls);
 }
 
 } // namespace
