@@ -42,8 +42,8 @@ public:
         explicit SorvelKernel(AUEffectBase* audioUnit) : AUKernelBase(audioUnit) {}
         ~SorvelKernel() override;
 
-        // Main thread (Initialize, bypass off) or the render thread's reset
-        // selector; never during Process.
+        // The thread that issues initialize, the reset selector or a bypass
+        // switch-off; hosts never overlap these with a render call.
         void Reset() override;
         // Render thread only. Reads the sample rate and the eight controls
         // once, then runs the channel through the engine; ioSilence untouched.
