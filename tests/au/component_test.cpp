@@ -92,6 +92,20 @@ TEST(Component, StartsInPlaceAndNotBypassed) {
         kAudioUnitErr_InvalidProperty);
 }
 
+TEST(Component, DeletingThroughEitherBaseDestroysTheWholeUnit) {
+    // Initialized, so that destruction also has kernels to delete (ASan checks both).
+    for (const bool viaCreator : {false, true}) {
+        auto* unit = new Sorvel(nullptr);
+        unit->PostConstructor();
+        ASSERT_EQ(unit->DoInitialize(), noErr);
+        ASSERT_EQ(unit->GetKernelList().size(), 2u);
+        if (viaCreator)
+            delete static_cast<AUElementCreator*>(unit);
+        else
+            delete static_cast<ComponentBase*>(unit);
+    }
+}
+
 std::atomic<int> constructing{0};
 std::atomic<int> mostAtOnce{0};
 

@@ -152,6 +152,43 @@ TEST(Render, ParameterEventTakesEffectAtItsFrame) {
     }
 }
 
+// The kit splits at a ramp's start and end and holds, within each slice, the
+// ramp's value at the slice's first frame.
+TEST(Render, RampedEventSplitsAtItsStartAndEnd) {
+    HostedUnit host;
+    InputSource source(testSignal(2, 512, 6));
+    const Channels input = source.samples;
+    ASSERT_EQ(host.attach(source), noErr);
+    std::srand(kSeed);
+    ASSERT_EQ(host.initialize(), noErr);
+    AudioUnitParameterEvent ramp{};
+    ramp.scope = kAudioUnitScope_Global;
+    ramp.parameter = sorvel::kParamD;
+    ramp.eventType = kParameterEvent_Ramped;
+    ramp.eventValues.ramp = {128, 256, 0.2f, 0.8f};
+    ASSERT_EQ(AudioUnitScheduleParameters(host.unit(), &ramp, 1), noErr);
+    Channels output;
+    ASSERT_EQ(host.render(512, output), noErr);
+
+    std::vector<sorvel::MonoEngine> engines(2);
+    std::srand(kSeed);
+    for (sorvel::MonoEngine& engine : engines)
+        sorvel::resetMonoEngine(engine, std::rand);
+    const float bass[] = {0.5f, 0.2f, 0.8f};
+    const uint32_t starts[] = {0, 128, 384, 512};
+    for (UInt32 c = 0; c < 2; ++c) {
+        std::vector<float> expected(512);
+        for (int s = 0; s < 3; ++s) {
+            sorvel::ControlSet controls = sorvel::defaultControls();
+            controls.value[sorvel::kParamD] = bass[s];
+            sorvel::processMono(engines[c], controls, 44100.0, input[c].data() + starts[s],
+                                expected.data() + starts[s], starts[s + 1] - starts[s], 1);
+        }
+        EXPECT_TRUE(bitsEqual(output[c], expected)) << "channel " << c;
+    }
+    EXPECT_EQ(host.parameters()[sorvel::kParamD], 0.8f);
+}
+
 TEST(Render, InvalidParameterEventsAreRefusedWhole) {
     HostedUnit host;
     AudioUnitParameterEvent events[2] = {};
