@@ -25,9 +25,7 @@ template <typename Lane> struct CrossoverMemory {
 
 // One channel's (or one lane-packed channel pair's) crossover memory,
 // indexed by crossover - 1.
-template <typename Lane> struct ChannelStateOf {
-    CrossoverMemory<Lane> crossover[kNumCrossovers];
-};
+template <typename Lane> struct ChannelStateOf { CrossoverMemory<Lane> crossover[kNumCrossovers]; };
 using ChannelState = ChannelStateOf<double>;
 using StereoChannelState = ChannelStateOf<StereoLanes>;
 

@@ -10,12 +10,13 @@ double bandGain(float control) noexcept {
     return (exactCube(double(control) + 0.5) + 2.0) * 0.3333333;
 }
 
-double limitedRate(double rate) noexcept { return rate > 1.0 ? 1.0 : rate; }
+double limitedRate(double rate) noexcept {
+    return rate > 1.0 ? 1.0 : rate;
+}
 
 } // namespace
 
-BlockCoefficients computeBlockCoefficients(const ControlSet& controls,
-                                           double sampleRate) noexcept {
+BlockCoefficients computeBlockCoefficients(const ControlSet& controls, double sampleRate) noexcept {
     BlockCoefficients c{};
     c.overallScale = sampleRate * 0.000022675736961451248;
 
@@ -37,8 +38,7 @@ BlockCoefficients computeBlockCoefficients(const ControlSet& controls,
 
     for (int k = 0; k < kNumCrossovers; ++k) {
         // NaN compares false and takes the longest hold.
-        c.holdLength[k] =
-            c.holdRate[k] > 0.000001 ? int32_t(1.0 / c.holdRate[k]) : kLongestHold;
+        c.holdLength[k] = c.holdRate[k] > 0.000001 ? int32_t(1.0 / c.holdRate[k]) : kLongestHold;
         const double length = double(c.holdLength[k]);
         c.holdStep[k] = 0.99999999 / length;
         c.holdThreshold[k] = 1.0 - (length / (length + 1.0)) * c.holdStep[k];

@@ -7,8 +7,8 @@
 
 namespace sorvel {
 
-inline constexpr int kNumCrossovers = 3;  // index k - 1 for crossover k
-inline constexpr int kNumStages = 3;      // index s - 1 for stage s
+inline constexpr int kNumCrossovers = 3; // index k - 1 for crossover k
+inline constexpr int kNumStages = 3;     // index s - 1 for stage s
 inline constexpr int32_t kLongestHold = 999999;
 
 struct BlockCoefficients {
@@ -28,7 +28,6 @@ struct BlockCoefficients {
 // Pure and cheap enough to run at every block start; never fails. Controls and
 // rate are used as given (no clamping), and a non-finite or non-positive hold
 // rate yields the longest hold.
-BlockCoefficients computeBlockCoefficients(const ControlSet& controls,
-                                           double sampleRate) noexcept;
+BlockCoefficients computeBlockCoefficients(const ControlSet& controls, double sampleRate) noexcept;
 
 } // namespace sorvel

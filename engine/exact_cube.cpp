@@ -20,8 +20,7 @@ Limbs multiply(const Limbs& a, const Limbs& b) noexcept {
     for (int i = 0; i < kCubeLimbs; ++i) {
         uint64_t carry = 0;
         for (int j = 0; i + j < kCubeLimbs; ++j) {
-            const uint64_t sum =
-                uint64_t(a.word[i]) * b.word[j] + product.word[i + j] + carry;
+            const uint64_t sum = uint64_t(a.word[i]) * b.word[j] + product.word[i + j] + carry;
             product.word[i + j] = uint32_t(sum);
             carry = sum >> 32;
         }
@@ -85,8 +84,7 @@ double exactCube(double value) noexcept {
 
     // Keep 53 bits for a normal result, fewer for a subnormal one, and round the
     // rest to nearest with ties to even.
-    const int lowestKeptPosition =
-        resultExponent >= -1022 ? length - 53 : -1074 - 3 * exponent;
+    const int lowestKeptPosition = resultExponent >= -1022 ? length - 53 : -1074 - 3 * exponent;
     if (lowestKeptPosition > length)
         return doubleFromBits(sign); // below half the smallest subnormal
     uint64_t kept = shiftedRight(cube, lowestKeptPosition);

@@ -36,7 +36,9 @@ void resetStereoEngine(StereoEngine& engine, RandomDraw draw) {
     seedNoise(engine.noiseStateR, draw);
 }
 
-ChannelState leftChannel(const StereoEngine& engine) noexcept { return laneOf(engine.channels, 0); }
+ChannelState leftChannel(const StereoEngine& engine) noexcept {
+    return laneOf(engine.channels, 0);
+}
 
 ChannelState rightChannel(const StereoEngine& engine) noexcept {
     return laneOf(engine.channels, 1);

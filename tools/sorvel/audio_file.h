@@ -29,8 +29,7 @@ class AudioWriter {
 public:
     // The container follows OUT's extension (.wav, .w64, .aif/.aiff, .caf, .au,
     // .rf64); anything else is written as WAV.
-    AudioWriter(const std::string& outputPath, int channels, int sampleRate,
-                SampleFormat format);
+    AudioWriter(const std::string& outputPath, int channels, int sampleRate, SampleFormat format);
     ~AudioWriter(); // removes the temporary file unless commit() succeeded
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;

@@ -4,7 +4,11 @@
 
 namespace sorvel::cli {
 
-void renderWithVst(const RenderRequest&) { throw CommandError("VST hosting is not built yet"); }
-void printVstInfo(const std::string&) { throw CommandError("VST hosting is not built yet"); }
+void renderWithVst(const RenderRequest&) {
+    throw CommandError("VST hosting is not built yet");
+}
+void printVstInfo(const std::string&) {
+    throw CommandError("VST hosting is not built yet");
+}
 
 } // namespace sorvel::cli

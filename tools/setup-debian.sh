@@ -1,0 +1,36 @@
+#!/bin/sh
+# Installs what building and testing Sorvel needs on Debian 12, as root or
+# through sudo. Installs nothing when everything is present already.
+set -eu
+
+packages="cmake g++ make python3 pkg-config
+libgtest-dev libbenchmark-dev libsndfile1-dev
+clang libclang-rt-14-dev clang-format
+g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+gcc-multilib g++-multilib qemu-user wine64
+lsp-plugins-vst zam-plugins ardour"
+
+if [ "${1:-}" = "--minimal" ]; then
+    packages="cmake g++ make pkg-config libsndfile1-dev"
+fi
+
+missing=""
+for package in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $package"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+    as_root="sudo"
+else
+    echo "setup-debian: need root or sudo to install:$missing" >&2
+    exit 1
+fi
+echo "setup-debian: installing$missing" >&2
+$as_root apt-get update -q
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -q --no-install-recommends $missing

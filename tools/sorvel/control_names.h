@@ -1,0 +1,14 @@
+// Control names as hosts see them, for --set on the built-in engine and the Audio Unit.
+#pragma once
+
+#include "controls.h"
+#include "render_request.h"
+
+#include <vector>
+
+namespace sorvel::cli {
+
+// Applies the settings in order; an unknown name is a CommandError.
+ControlSet controlsFromSettings(const std::vector<ControlSetting>& settings);
+
+} // namespace sorvel::cli
