@@ -22,8 +22,11 @@ add_library(sorvel_vst SHARED
 target_include_directories(sorvel_vst PRIVATE
     ${engine_dir} ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/kit)
 target_link_libraries(sorvel_vst PRIVATE sorvel_settings)
+# -fbuiltin after -ffreestanding keeps fixed-size memcpy inline: the engine
+# reads float bits through it once per sample.
 target_compile_options(sorvel_vst PRIVATE
     -ffreestanding
+    -fbuiltin
     -fno-exceptions
     -fno-rtti
     -fno-asynchronous-unwind-tables
