@@ -58,7 +58,8 @@ void dispatchRandom(AEffect*& effect, Input& in) {
     alignas(16) unsigned char buffer[kBufferBytes];
     const std::vector<unsigned char> content = in.bytes(in.byte());
     std::memset(buffer, 0, sizeof buffer);
-    std::memcpy(buffer, content.data(), content.size());
+    if (!content.empty())
+        std::memcpy(buffer, content.data(), content.size());
     buffer[kBufferBytes - 1] = 0; // texts from a host are terminated
     if (opcode == effClose) {
         effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
