@@ -1,4 +1,5 @@
-// A host automating and restoring state while its audio thread runs. Under
+// A host automating, restoring state and even changing the sample rate
+// while its audio thread runs. Under
 // the ThreadSanitizer preset this is the data-race check; everywhere it
 // checks that every block still sees whole, in-range values.
 #include "loaded_plugin.h"
@@ -52,6 +53,8 @@ TEST(VstConcurrency, ParametersAndChunksChangeWhileBlocksRun) {
         effect.setChunk(chunk, sizeof chunk);
         (void)effect.chunk();
         (void)effect.display(round % 8);
+        // Hosts should not, but some change the rate while audio runs.
+        effect.dispatch(effSetSampleRate, 0, 0, nullptr, round % 2 == 0 ? 44100.0f : 48000.0f);
         ++round;
     }
     audio.join();

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -28,33 +28,30 @@ std::string runCommand(const std::string& command) {
     return output;
 }
 
-// Reads `objdump -p`: "DLL Name:" lines, the export address table (ordinal
-// and RVA) and the name table (name and ordinal index).
+// Reads `objdump -p`: "DLL Name:" lines, the export address table
+// ("[   0] +base[   1] 5250 Export RVA") and the name table ("[   0] main").
 PeTables readTables(const std::string& dll) {
     PeTables tables;
-    const std::string dump = runCommand(std::string(SORVEL_MINGW_OBJDUMP) + " -p '" + dll + "'");
-    const std::regex dllName(R"(DLL Name: (\S+))");
-    const std::regex addressEntry(R"(\[\s*(\d+)\] \+base\[\s*\d+\]\s+([0-9a-fA-F]+) Export RVA)");
-    const std::regex nameEntry(R"(^\s+\[\s*(\d+)\] (\S+)\s*$)");
+    std::istringstream dump(runCommand(std::string(SORVEL_MINGW_OBJDUMP) + " -p '" + dll + "'"));
     std::map<std::string, std::string> rvaByIndex;
     bool inNameTable = false;
-    size_t start = 0;
-    while (start < dump.size()) {
-        size_t end = dump.find('\n', start);
-        if (end == std::string::npos)
-            end = dump.size();
-        const std::string line = dump.substr(start, end - start);
-        start = end + 1;
-        std::smatch match;
-        if (std::regex_search(line, match, dllName)) {
-            tables.importedDlls.insert(match[1]);
-        } else if (std::regex_search(line, match, addressEntry)) {
-            rvaByIndex[match[1]] = match[2];
+    std::string line;
+    while (std::getline(dump, line)) {
+        std::istringstream words(line);
+        std::string first, second, third, fourth;
+        words >> first >> second >> third >> fourth;
+        if (first == "DLL" && second == "Name:") {
+            tables.importedDlls.insert(third);
+        } else if (line.find("Export RVA") != std::string::npos && first == "[") {
+            // "[", "0]", "+base[", "1]", rva
+            std::string rva;
+            words >> rva;
+            rvaByIndex[second] = rva;
         } else if (line.find("[Ordinal/Name Pointer] Table") != std::string::npos) {
             inNameTable = true;
-        } else if (inNameTable && std::regex_match(line, match, nameEntry)) {
-            tables.exportRvaByName[match[2]] = rvaByIndex[match[1]];
-        } else if (inNameTable && line.find_first_not_of(" \t") != std::string::npos) {
+        } else if (inNameTable && first == "[" && !second.empty() && fourth.empty()) {
+            tables.exportRvaByName[third] = rvaByIndex[second];
+        } else if (inNameTable && !first.empty()) {
             inNameTable = false;
         }
     }
@@ -79,7 +76,7 @@ TEST_P(WindowsDll, ExportsTheEntryTwiceAndImportsOnlyKernel32) {
 INSTANTIATE_TEST_SUITE_P(Plugins, WindowsDll, testing::Values(SORVEL64_DLL, SORVEL32_DLL),
                          [](const testing::TestParamInfo<const char*>& param) {
                              return param.index == 0 ? std::string("Sorvel64")
-                                                    : std::string("Sorvel32");
+                                                     : std::string("Sorvel32");
                          });
 
 } // namespace
