@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -301,6 +303,26 @@ TEST(Render, ConnectedUnitPullsFromItsSource) {
         engineReference(input, kSeed, 44100.0, sorvel::defaultControls(), {512, 512});
     for (UInt32 c = 0; c < 2; ++c)
         EXPECT_TRUE(bitsEqual(rendered[c], expected[c])) << "channel " << c;
+}
+
+// Hosts set controls from their own threads while the render thread runs;
+// each kernel takes whatever value is stored when its call begins.
+TEST(Render, ParametersMaySetWhileRendering) {
+    HostedUnit host;
+    InputSource source(testSignal(2, 64 * 256));
+    ASSERT_EQ(host.attach(source), noErr);
+    ASSERT_EQ(host.initialize(), noErr);
+    std::atomic<bool> done{false};
+    std::thread automation([&] {
+        for (int i = 0; !done.load(); ++i)
+            host.setParameter(AudioUnitParameterID(i % 8), float(i % 100) / 100.0f);
+    });
+    for (int block = 0; block < 64; ++block) {
+        Channels output;
+        ASSERT_EQ(host.render(256, output), noErr);
+    }
+    done = true;
+    automation.join();
 }
 
 // Process called directly, as the kit does for an interleaved buffer.
