@@ -54,17 +54,19 @@ void processStereoSingle(StereoEngine& engine, const ControlSet& controls, doubl
     float* outR = outputs[1];
     for (int32_t i = 0; i < frames; ++i) {
         const StereoLanes y = filterFrame(engine, c, inL[i], inR[i]);
-        const double left = y[0];
-        const double right = y[1];
-        const int exponentL = ditherExponent(left);
+        const int exponentL = ditherExponent(y[0]);
+        const int exponentR = ditherExponent(y[1]);
         advanceNoise(engine.noiseStateL);
-        const float storedL = addDither(left, exponentL, engine.noiseStateL);
-        const int exponentR = ditherExponent(right);
         advanceNoise(engine.noiseStateR);
         separateNoise(engine.noiseStateL, engine.noiseStateR);
-        const float storedR = addDither(right, exponentR, engine.noiseStateR);
-        outL[i] = storedL;
-        outR[i] = storedR;
+        // The two channels' dither sums, lane by lane: the same operations as
+        // addDither on each channel.
+        const StereoLanes centred = {double(engine.noiseStateL) - 2147483647.0,
+                                     double(engine.noiseStateR) - 2147483647.0};
+        const StereoLanes scale = {powerOfTwo(exponentL + 62), powerOfTwo(exponentR + 62)};
+        const StereoLanes sum = y + scale * (centred * 3.553e-44);
+        outL[i] = static_cast<float>(sum[0]);
+        outR[i] = static_cast<float>(sum[1]);
     }
 }
 
