@@ -34,8 +34,11 @@ import test_signal  # noqa: E402
 from sorvel_reference import coefficients  # noqa: E402
 
 ARDOUR_LIBRARIES = "/usr/lib/ardour7"
+ARDOUR_DATA = "/usr/share/ardour7"
 SCANNER = os.path.join(ARDOUR_LIBRARIES, "ardour-vst-scanner")
-LUA_SESSION = "ardour7-lua"
+# What /usr/bin/ardour7-lua runs; called directly so that ARDOUR_DATA_PATH is ours.
+LUA_SESSION = os.path.join(ARDOUR_LIBRARIES, "luasession")
+FLOAT_FORMAT = "BWAV 32float Export.format"
 PRESET_FILE = "sorvel_float_wav.preset"
 PRESET_ID = "5c0b7a0e-2f4d-4a51-9d3e-8e1f6b2a7c44"
 GENERATOR_SCRIPT = "sorvel_test_signal.lua"
@@ -138,18 +141,46 @@ def prepare(work, plugin_path):
     return home, plugin_folder, installed
 
 
+def prepare_data_folder(work):
+    """Ardour's data folder with a single export format, the stock 32-bit float WAV.
+
+    Ardour 7.3's headless export corrupts its heap now and then (free(): invalid pointer
+    in ExportGraphBuilder::reset, or a crash when the export profile is released) when
+    it loads the stock export formats and presets; it crashed in about one run in five
+    here, one in ten with the MP3 formats left out, and never in 30 runs with this
+    single format."""
+    data = os.path.join(work, "ardour-data")
+    os.makedirs(os.path.join(data, "export"))
+    for entry in os.listdir(ARDOUR_DATA):
+        if entry != "export":
+            os.symlink(os.path.join(ARDOUR_DATA, entry), os.path.join(data, entry))
+    shutil.copyfile(os.path.join(ARDOUR_DATA, "export", FLOAT_FORMAT),
+                    os.path.join(data, "export", FLOAT_FORMAT))
+    return data
+
+
 def ardour_environment(home, plugin_folder):
     env = dict(os.environ)
     for name in ("VST_PATH", "LXVST_PATH", "DISPLAY", "JACK_DEFAULT_SERVER"):
         env.pop(name, None)
     env["HOME"] = home
     env["LXVST_PATH"] = plugin_folder
+    env["LD_LIBRARY_PATH"] = ARDOUR_LIBRARIES
+    return env
+
+
+def session_environment(home, plugin_folder, data):
+    """The environment /usr/bin/ardour7-lua sets up, with our data folder."""
+    env = ardour_environment(home, plugin_folder)
+    env["ARDOUR_DATA_PATH"] = data
+    env["ARDOUR_CONFIG_PATH"] = "/etc/ardour7"
+    env["ARDOUR_DLL_PATH"] = ARDOUR_LIBRARIES
+    env["VAMP_PATH"] = os.path.join(ARDOUR_LIBRARIES, "vamp")
     return env
 
 
 def scan(failures, work, home, plugin_folder, installed):
     env = ardour_environment(home, plugin_folder)
-    env["LD_LIBRARY_PATH"] = ARDOUR_LIBRARIES
     code, output = run([SCANNER, "-f", installed], env, os.path.join(work, "scan.log"))
     print(output.rstrip())
     if not failures.check(code == 0, "ardour-vst-scanner exited with %d" % code):
@@ -189,13 +220,14 @@ def control_values(results, key):
 
 
 def run_session(failures, work, home, plugin_folder):
+    data = prepare_data_folder(work)
     session = os.path.join(work, "session")
     results_path = os.path.join(work, "results.txt")
     arguments = ["%d=%r" % (PARAMETER_NAMES.index(name), value) for name, value in SETTINGS.items()]
     command = [LUA_SESSION, os.path.join(HERE, SESSION_SCRIPT), session, results_path,
                PLUGIN_NAME, str(test_signal.LENGTH), PRESET_ID] + arguments
     started = time.monotonic()
-    code, output = run(command, ardour_environment(home, plugin_folder),
+    code, output = run(command, session_environment(home, plugin_folder, data),
                        os.path.join(work, "ardour.log"))
     print("ardour7-lua took %.1f s" % (time.monotonic() - started))
     if not failures.check(code == 0, "ardour7-lua exited with %d:\n%s" % (code, output)):
@@ -400,11 +432,10 @@ def main():
     options = parser.parse_args()
     work = os.path.abspath(options.work)
 
-    missing = [tool for tool in (SCANNER, shutil.which(LUA_SESSION)) if not tool or
-               not os.path.exists(tool)]
-    if missing or not shutil.which(LUA_SESSION):
-        print("FAIL: Ardour 7 is not installed (need %s and %s); tools/setup-debian.sh "
-              "installs the Debian package 'ardour'" % (LUA_SESSION, SCANNER))
+    needed = (SCANNER, LUA_SESSION, os.path.join(ARDOUR_DATA, "export", FLOAT_FORMAT))
+    if not all(os.path.exists(path) for path in needed):
+        print("FAIL: Ardour 7 is not installed (need %s); tools/setup-debian.sh installs the "
+              "Debian package 'ardour'" % ", ".join(needed))
         return 1
     for path in (options.plugin, options.sorvel):
         if not os.path.isfile(path):

@@ -27,8 +27,11 @@ local function report (...)
 	results:flush()
 end
 
+-- One exporter serves both exports: with a second SimpleExport alive, Ardour 7.3
+-- corrupts its heap when the first one is garbage collected.
+local exporter = nil
+
 local function export (name)
-	local exporter = Session:simple_export()
 	assert(exporter:set_preset(preset_id), "float export preset " .. preset_id .. " not found")
 	exporter:set_folder(session_dir .. "/export")
 	exporter:set_name(name)
@@ -64,6 +67,7 @@ local function report_chain (label, track)
 end
 
 assert(create_session(session_dir, kSessionName, kRate), "cannot create session")
+exporter = Session:simple_export()
 report("rate", Session:nominal_sample_rate())
 report("block", Session:get_block_size())
 
@@ -128,6 +132,7 @@ plugin = nil
 insert = nil
 generator = nil
 track = nil
+exporter = nil
 collectgarbage()
 close_session()
 
