@@ -220,21 +220,25 @@ def control_values(results, key):
 
 
 def run_session(failures, work, home, plugin_folder):
+    """Runs the three steps of sorvel_session.lua, one Ardour process each."""
     data = prepare_data_folder(work)
     session = os.path.join(work, "session")
     results_path = os.path.join(work, "results.txt")
     arguments = ["%d=%r" % (PARAMETER_NAMES.index(name), value) for name, value in SETTINGS.items()]
-    command = [LUA_SESSION, os.path.join(HERE, SESSION_SCRIPT), session, results_path,
-               PLUGIN_NAME, str(test_signal.LENGTH), PRESET_ID] + arguments
-    started = time.monotonic()
-    code, output = run(command, session_environment(home, plugin_folder, data),
-                       os.path.join(work, "ardour.log"))
-    print("ardour7-lua took %.1f s" % (time.monotonic() - started))
-    if not failures.check(code == 0, "ardour7-lua exited with %d:\n%s" % (code, output)):
-        return None, session
-    results = parse_results(results_path)
-    if not failures.check("done" in results, "the session script stopped early:\n" + output):
-        return None, session
+    env = session_environment(home, plugin_folder, data)
+    for step in ("create", "plugin", "reload"):
+        command = [LUA_SESSION, os.path.join(HERE, SESSION_SCRIPT), step, session, results_path,
+                   PLUGIN_NAME, str(test_signal.LENGTH), PRESET_ID] + arguments
+        started = time.monotonic()
+        code, output = run(command, env, os.path.join(work, "ardour-%s.log" % step))
+        print("ardour7-lua step %s took %.1f s" % (step, time.monotonic() - started))
+        if not failures.check(code == 0, "ardour7-lua step %s exited with %d:\n%s" %
+                              (step, code, output)):
+            return None, session
+        results = parse_results(results_path)
+        if not failures.check(step in results.get("done", []),
+                              "step %s stopped early:\n%s" % (step, output)):
+            return None, session
     return results, session
 
 
@@ -386,6 +390,7 @@ def compare_outputs(failures, inputs, ardour, reference, co):
           (guard_tolerance, stage, GUARD_LARGEST, window))
     totals = {"compared": 0, "identical": 0, "near_guard": 0, "elsewhere": 0}
     largest_near_guard = 0.0
+    largest_units_elsewhere = 0.0
     for c in range(2):
         last_guarded = -1  # the silence Ardour processed before the export
         silent_outputs = 0
@@ -409,6 +414,7 @@ def compare_outputs(failures, inputs, ardour, reference, co):
                                "beyond the guard tolerance" % (c, n, a, r, x))
             else:
                 totals["elsewhere"] += 1
+                largest_units_elsewhere = max(largest_units_elsewhere, difference / unit)
                 failures.check(difference <= unit,
                                "channel %d sample %d: Ardour %r, sorvel render %r, input %r: "
                                "more than one unit apart far from any guarded input" %
@@ -416,10 +422,10 @@ def compare_outputs(failures, inputs, ardour, reference, co):
         failures.check(silent_outputs == 0, "channel %d: %d outputs of guarded input are "
                        "exactly zero" % (c, silent_outputs))
     different = totals["compared"] - totals["identical"]
-    print("compared %d samples: %d identical, %d differ (%d within the guard window, largest "
-          "difference %.4g; %d elsewhere, one unit each)" %
+    print("compared %d samples: %d identical, %d differ: %d within the guard window (largest "
+          "difference %.4g), %d elsewhere (largest %.3g units)" %
           (totals["compared"], totals["identical"], different, totals["near_guard"],
-           largest_near_guard, totals["elsewhere"]))
+           largest_near_guard, totals["elsewhere"], largest_units_elsewhere))
     return totals
 
 
