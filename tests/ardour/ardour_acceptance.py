@@ -227,6 +227,8 @@ def run_session(failures, work, home, plugin_folder):
     arguments = ["%d=%r" % (PARAMETER_NAMES.index(name), value) for name, value in SETTINGS.items()]
     env = session_environment(home, plugin_folder, data)
     for step in ("create", "plugin", "reload"):
+        if step == "reload" and not spoil_saved_control_values(failures, session):
+            return None, session
         command = [LUA_SESSION, os.path.join(HERE, SESSION_SCRIPT), step, session, results_path,
                    PLUGIN_NAME, str(test_signal.LENGTH), PRESET_ID] + arguments
         started = time.monotonic()
@@ -240,6 +242,34 @@ def run_session(failures, work, home, plugin_folder):
                               "step %s stopped early:\n%s" % (step, output)):
             return None, session
     return results, session
+
+
+def saved_sorvel_processor(failures, tree):
+    processors = [p for p in tree.iter("Processor")
+                  if p.get("type") == "lxvst" and p.get("name") == PLUGIN_NAME]
+    if failures.check(len(processors) == 1, "saved session has %d Sorvel processors" %
+                      len(processors)):
+        return processors[0]
+    return None
+
+
+def spoil_saved_control_values(failures, session):
+    """Besides the chunk, Ardour saves each control's value as a Controllable element.
+    Overwriting those with 0.125 before the reload leaves the chunk as the only record
+    of the settings, so the values read back show that the chunk restored them."""
+    path = os.path.join(session, "sorvel.ardour")
+    tree = ElementTree.parse(path)
+    processor = saved_sorvel_processor(failures, tree)
+    if processor is None:
+        return False
+    controls = [c for c in processor.iter("Controllable") if c.get("parameter") is not None]
+    if not failures.check(len(controls) == 8, "saved Sorvel processor has %d controls" %
+                          len(controls)):
+        return False
+    for control in controls:
+        control.set("value", "0.125")
+    tree.write(path, encoding="UTF-8", xml_declaration=True)
+    return True
 
 
 def check_session_report(failures, results):
@@ -273,8 +303,9 @@ def check_session_report(failures, results):
                 single_bits(got[i]) == single_bits(expected[i])
             failures.check(ok, "%s control %s is %r, expected %r bit for bit" %
                            (key, PARAMETER_NAMES[i], got.get(i), expected[i]))
-    print("controls read back after reload: " + ", ".join(
-        "%s=%r" % (PARAMETER_NAMES[i], v) for i, v in sorted(control_values(results, "reloaded").items())))
+    reloaded = sorted(control_values(results, "reloaded").items())
+    print("controls read back after reload: " +
+          ", ".join("%s=%r" % (PARAMETER_NAMES[i], v) for i, v in reloaded))
 
     chain = results.get("chain", [""])[0].split("|")
     failures.check("Sorvel Test Signal" in chain and PLUGIN_NAME in chain and
@@ -286,13 +317,11 @@ def check_session_report(failures, results):
 
 def check_saved_chunk(failures, session):
     """The saved session must carry the controls as the plug-in's 32-byte chunk."""
-    tree = ElementTree.parse(os.path.join(session, "sorvel.ardour"))
-    processors = [p for p in tree.iter("Processor")
-                  if p.get("type") == "lxvst" and p.get("name") == PLUGIN_NAME]
-    if not failures.check(len(processors) == 1, "saved session has %d Sorvel processors" %
-                          len(processors)):
+    processor = saved_sorvel_processor(failures,
+                                       ElementTree.parse(os.path.join(session, "sorvel.ardour")))
+    if processor is None:
         return
-    chunks = list(processors[0].iter("chunk"))
+    chunks = list(processor.iter("chunk"))
     if not failures.check(len(chunks) == 1, "saved Sorvel processor has no <chunk>"):
         return
     chunk = base64.b64decode(chunks[0].text.strip())

@@ -1,6 +1,7 @@
 -- Drives Ardour headless (ardour7-lua, dummy audio backend) for the Sorvel acceptance test.
 --
--- ardour7-lua sorvel_session.lua STEP SESSION_DIR RESULTS_FILE PLUGIN_NAME FRAMES PRESET_ID [INDEX=VALUE...]
+-- ardour7-lua sorvel_session.lua STEP SESSION_DIR RESULTS_FILE PLUGIN_NAME FRAMES PRESET_ID
+--     [INDEX=VALUE...]
 --
 -- One Ardour process per step, each appending "key value..." lines to RESULTS_FILE:
 --   create  new 48 kHz session, stereo track fed by the test signal generator,
@@ -16,7 +17,8 @@
 
 local step, session_dir, results_path, plugin_name, frames_text, preset_id =
 	arg[1], arg[2], arg[3], arg[4], arg[5], arg[6]
-assert(preset_id, "usage: sorvel_session.lua STEP SESSION_DIR RESULTS_FILE PLUGIN_NAME FRAMES PRESET_ID [INDEX=VALUE...]")
+assert(preset_id, "usage: sorvel_session.lua STEP SESSION_DIR RESULTS_FILE PLUGIN_NAME FRAMES "
+	.. "PRESET_ID [INDEX=VALUE...]")
 local frames = math.tointeger(tonumber(frames_text))
 local kSessionName = "sorvel"
 local kTrackName = "T"
@@ -128,7 +130,8 @@ local function insert_plugin (track)
 	-- even while the transport is stopped, and a change of hold lengths part-way
 	-- through that would leave the hold phases where no fresh engine has them.
 	for _, s in ipairs(settings) do
-		assert(ARDOUR.LuaAPI.set_processor_param(insert, s.index, s.value), "cannot set control " .. s.index)
+		assert(ARDOUR.LuaAPI.set_processor_param(insert, s.index, s.value),
+			"cannot set control " .. s.index)
 	end
 	report_controls("set", insert)
 
