@@ -1,0 +1,85 @@
+#include "sorvel.h"
+
+#include "kit/text.h"
+#include "platform/runtime.h"
+
+static_assert(std::atomic<float>::is_always_lock_free,
+              "a control must be written and read whole without a lock");
+
+namespace {
+
+constexpr VstInt32 kNumPrograms = 0;
+constexpr VstInt32 kUniqueId = SORVEL_VST_FOURCC('s', 'r', 'v', 'l');
+constexpr VstInt32 kVendorVersion = 1000;
+constexpr char kEffectName[] = "Sorvel";
+constexpr char kVendorName[] = "quellbrook";
+constexpr char kProductName[] = "quellbrook Sorvel";
+constexpr char kDefaultProgramName[] = "Default";
+
+} // namespace
+
+Sorvel::Sorvel(audioMasterCallback master)
+    : AudioEffectX(master, kNumPrograms, sorvel::kNumParameters), canDoStrings() {
+    const sorvel::ControlSet defaults = sorvel::defaultControls();
+    for (int i = 0; i < sorvel::kNumParameters; ++i)
+        controls[i].store(defaults.value[i], std::memory_order_relaxed);
+    sorvel::resetStereoEngine(engine, sorvel::vst::platformRandomDraw());
+    canDoStrings.insert("plugAsChannelInsert");
+    canDoStrings.insert("plugAsSend");
+    canDoStrings.insert("x2in2out");
+    setNumInputs(2);
+    setNumOutputs(2);
+    setUniqueID(kUniqueId);
+    canProcessReplacing(true);
+    canDoubleReplacing(true);
+    programsAreChunks(true);
+    vstkit::copyText(programName, kDefaultProgramName, kVstMaxProgNameLen);
+}
+
+Sorvel::~Sorvel() {
+    releaseChunk();
+}
+
+sorvel::ControlSet Sorvel::loadControls() const noexcept {
+    sorvel::ControlSet snapshot;
+    for (int i = 0; i < sorvel::kNumParameters; ++i)
+        snapshot.value[i] = controls[i].load(std::memory_order_relaxed);
+    return snapshot;
+}
+
+void Sorvel::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+    sorvel::processStereoSingle(engine, loadControls(), double(getSampleRate()), inputs, outputs,
+                                sampleFrames);
+}
+
+void Sorvel::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) {
+    sorvel::processStereoDouble(engine, loadControls(), double(getSampleRate()), inputs, outputs,
+                                sampleFrames);
+}
+
+bool Sorvel::getEffectName(char* name) {
+    vstkit::copyText(name, kEffectName, kVstMaxEffectNameLen);
+    return true;
+}
+
+bool Sorvel::getVendorString(char* text) {
+    vstkit::copyText(text, kVendorName, kVstMaxVendorStrLen);
+    return true;
+}
+
+bool Sorvel::getProductString(char* text) {
+    vstkit::copyText(text, kProductName, kVstMaxProductStrLen);
+    return true;
+}
+
+VstInt32 Sorvel::getVendorVersion() {
+    return kVendorVersion;
+}
+
+VstInt32 Sorvel::canDo(const char* text) {
+    return canDoStrings.contains(text) ? 1 : -1;
+}
+
+VstInt32 Sorvel::getPlugCategory() {
+    return kPlugCategEffect;
+}

@@ -1,0 +1,56 @@
+// The Sorvel effect as a VST 2.4 host sees it: two inputs, two outputs,
+// eight parameters, no programs, state saved as a chunk.
+#pragma once
+
+#include "capability_set.h"
+#include "kit/audio_effect_x.h"
+#include "stereo_engine.h"
+
+#include <atomic>
+
+class Sorvel : public AudioEffectX {
+public:
+    explicit Sorvel(audioMasterCallback master);
+    ~Sorvel() override;
+
+    // Audio thread, one block at a time.
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) override;
+
+    // Any thread, also while a block is processed.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+
+    // Any thread other than the audio thread; the block handed out stays
+    // valid until the next getChunk or the instance's close.
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    // Any thread, also while a block is processed.
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 getVendorVersion() override;
+    VstInt32 canDo(const char* text) override;
+    VstInt32 getPlugCategory() override;
+
+private:
+    // The values every block starts from, read once per block.
+    sorvel::ControlSet loadControls() const noexcept;
+    void releaseChunk() noexcept;
+
+    char programName[kVstMaxProgNameLen + 1];
+    sorvel::vst::CapabilitySet canDoStrings;
+    std::atomic<float> controls[sorvel::kNumParameters];
+    sorvel::StereoEngine engine;
+    unsigned char* chunk = nullptr; // the block the last getChunk handed out
+};
+
+// Makes one Sorvel object in zeroed storage; null when there is no memory.
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster);

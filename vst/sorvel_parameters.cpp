@@ -1,0 +1,46 @@
+// Parameters and the program name, as hosts list, automate and show them.
+#include "sorvel.h"
+
+#include "kit/text.h"
+
+namespace {
+
+// Negative indexes wrap to large unsigned values and fail the same test.
+bool isValidIndex(VstInt32 index) {
+    return uint32_t(index) < uint32_t(sorvel::kNumParameters);
+}
+
+} // namespace
+
+// Hosts that ignore the announced count are not allowed to write elsewhere.
+void Sorvel::setParameter(VstInt32 index, float value) {
+    if (isValidIndex(index))
+        controls[index].store(value, std::memory_order_relaxed);
+}
+
+float Sorvel::getParameter(VstInt32 index) {
+    return isValidIndex(index) ? controls[index].load(std::memory_order_relaxed) : 0.0f;
+}
+
+void Sorvel::setProgramName(char* name) {
+    vstkit::copyText(programName, name, kVstMaxProgNameLen);
+}
+
+void Sorvel::getProgramName(char* name) {
+    vstkit::copyText(name, programName, kVstMaxProgNameLen);
+}
+
+void Sorvel::getParameterLabel(VstInt32 index, char* label) {
+    if (isValidIndex(index))
+        label[0] = '\0';
+}
+
+void Sorvel::getParameterDisplay(VstInt32 index, char* text) {
+    if (isValidIndex(index))
+        float2string(controls[index].load(std::memory_order_relaxed), text, kVstMaxParamStrLen);
+}
+
+void Sorvel::getParameterName(VstInt32 index, char* text) {
+    if (isValidIndex(index))
+        vstkit::copyText(text, sorvel::kParameterTable[index].name, kVstMaxParamStrLen);
+}
