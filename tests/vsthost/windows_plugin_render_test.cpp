@@ -6,6 +6,7 @@
 #include "render_case.h"
 #include "test_files.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace sorvel::test {
@@ -92,14 +93,17 @@ TEST_P(WindowsPluginInfoTest, ReportsTheRecordThroughTheLoader) {
     const CommandResult result =
         runCommand(command(host, {"info", "--vst", host.plugin}), host.environment);
     ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Windows text-mode output ends lines with CR LF.
+    std::string report = result.output;
+    report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
     for (const char* line :
          {"effect:       Sorvel", "vendor:       quellbrook", "product:      quellbrook Sorvel",
           "unique id:    srvl (0x7372766c)", "inputs:       2", "outputs:      2",
           "flags:        0x1030 (replacing, program chunks, double replacing)", "latency:      0",
           "programs:     0", "parameters:   8"})
-        EXPECT_NE(result.output.find(std::string(line) + "\n"), std::string::npos)
+        EXPECT_NE(report.find(std::string(line) + "\n"), std::string::npos)
             << "missing line: " << line << "\n"
-            << result.output;
+            << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowsPluginRenderTest,
