@@ -222,34 +222,42 @@ private:
         }
     }
 
+    // Foreign libraries are named before missing functions: "imports
+    // msvcrt.dll" says more about a DLL than the first KERNEL32 gap would.
     void bindImports() {
         if (imports_.size == 0)
             return;
-        for (uint32_t descriptor = imports_.rva;; descriptor += 20) {
-            const uint8_t* entry = image_ + checkedRva(descriptor, 20);
-            const uint32_t lookup = read32(entry);
-            const uint32_t nameRva = read32(entry + 12);
-            const uint32_t bound = read32(entry + 16);
-            if (nameRva == 0 && bound == 0)
-                return;
-            const char* library = cString(nameRva);
-            if (strcasecmp(library, "KERNEL32.dll") != 0)
-                fail(std::string("imports ") + library + ", which this loader does not provide");
-            for (uint32_t slot = 0;; slot += 4) {
-                const uint32_t thunk =
-                    read32(image_ + checkedRva((lookup ? lookup : bound) + slot, 4));
-                if (thunk == 0)
+        for (int pass = 0; pass < 2; ++pass) {
+            for (uint32_t descriptor = imports_.rva;; descriptor += 20) {
+                const uint8_t* entry = image_ + checkedRva(descriptor, 20);
+                const uint32_t nameRva = read32(entry + 12);
+                const uint32_t bound = read32(entry + 16);
+                if (nameRva == 0 && bound == 0)
                     break;
-                if ((thunk & 0x80000000u) != 0)
-                    fail("imports KERNEL32 by ordinal");
-                const char* function = cString(thunk + 2);
-                void* stub = findKernel32Stub(function);
-                if (stub == nullptr)
-                    fail(std::string("imports KERNEL32.") + function +
+                const char* library = cString(nameRva);
+                if (strcasecmp(library, "KERNEL32.dll") != 0)
+                    fail(std::string("imports ") + library +
                          ", which this loader does not provide");
-                const uint32_t address = uint32_t(reinterpret_cast<uintptr_t>(stub));
-                std::memcpy(image_ + checkedRva(bound + slot, 4), &address, sizeof address);
+                if (pass == 1)
+                    bindKernel32(read32(entry), bound);
             }
+        }
+    }
+
+    void bindKernel32(uint32_t lookup, uint32_t bound) {
+        for (uint32_t slot = 0;; slot += 4) {
+            const uint32_t thunk = read32(image_ + checkedRva((lookup ? lookup : bound) + slot, 4));
+            if (thunk == 0)
+                return;
+            if ((thunk & 0x80000000u) != 0)
+                fail("imports KERNEL32 by ordinal");
+            const char* function = cString(thunk + 2);
+            void* stub = findKernel32Stub(function);
+            if (stub == nullptr)
+                fail(std::string("imports KERNEL32.") + function +
+                     ", which this loader does not provide");
+            const uint32_t address = uint32_t(reinterpret_cast<uintptr_t>(stub));
+            std::memcpy(image_ + checkedRva(bound + slot, 4), &address, sizeof address);
         }
     }
 
