@@ -3,6 +3,7 @@
 // Wine host reports LoadLibrary's failure.
 #include "command_runner.h"
 #include "test_files.h"
+#include "wine_prefix.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,15 +19,10 @@ struct BadBinary {
     const char* expectedMessage;
 };
 
-const std::string kWineEnvironment = std::string("WINEPREFIX='") + SORVEL_WINE_PREFIX +
-                                     "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='";
-
 class WindowsHostErrorTest : public ::testing::Test {
 protected:
-    static void TearDownTestSuite() {
-        runCommand({"/usr/lib/wine/wineserver", "-k"},
-                   std::string("WINEPREFIX='") + SORVEL_WINE_PREFIX + "'");
-    }
+    static void SetUpTestSuite() { prepareWinePrefix(); }
+    static void TearDownTestSuite() { stopWineServer(); }
 };
 
 TEST_F(WindowsHostErrorTest, RefusalsAreOneLineAndNonZeroExit) {
@@ -42,8 +38,8 @@ TEST_F(WindowsHostErrorTest, RefusalsAreOneLineAndNonZeroExit) {
          std::string(VST_FIXTURE_DIR) + "/imports_msvcrt.dll",
          "imports msvcrt.dll, which this loader does not provide"},
         {"i386: missing file", qemu, "", directory + "/absent.dll", "cannot open the file"},
-        {"Wine: missing file", wine, kWineEnvironment, directory + "/absent.dll", "cannot load"},
-        {"Wine: not a DLL", wine, kWineEnvironment, text, "cannot load"},
+        {"Wine: missing file", wine, wineEnvironment(), directory + "/absent.dll", "cannot load"},
+        {"Wine: not a DLL", wine, wineEnvironment(), text, "cannot load"},
     };
     for (const BadBinary& binary : cases) {
         SCOPED_TRACE(binary.description);

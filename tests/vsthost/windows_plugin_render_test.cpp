@@ -5,6 +5,7 @@
 #include "command_runner.h"
 #include "render_case.h"
 #include "test_files.h"
+#include "wine_prefix.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -19,13 +20,10 @@ struct WindowsHost {
     std::string environment;
 };
 
-const std::string kWineEnvironment = std::string("WINEPREFIX='") + SORVEL_WINE_PREFIX +
-                                     "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='";
-
 const WindowsHost kWine64 = {"Sorvel64_under_Wine",
                              SORVEL64_DLL,
                              {"/usr/lib/wine/wine64", SORVEL_VSTHOST_EXE},
-                             kWineEnvironment};
+                             wineEnvironment()};
 const WindowsHost kQemu32 = {
     "Sorvel32_under_qemu_i386", SORVEL32_DLL, {"qemu-i386", SORVEL_VSTHOST_I386}, ""};
 
@@ -39,20 +37,18 @@ std::vector<std::string> command(const WindowsHost& host, std::vector<std::strin
     return all;
 }
 
-// Wine's server outlives each run; stop it so nothing lingers after the tests.
-void stopWineServer() {
-    runCommand({"/usr/lib/wine/wineserver", "-k"},
-               std::string("WINEPREFIX='") + SORVEL_WINE_PREFIX + "'");
-}
-
 class WindowsPluginRenderTest
     : public ::testing::TestWithParam<std::tuple<WindowsHost, RenderCase>> {
 protected:
+    static void SetUpTestSuite() { prepareWinePrefix(); }
+    // Wine's server outlives each run; stop it so nothing lingers after the tests.
     static void TearDownTestSuite() { stopWineServer(); }
 };
 
 class WindowsPluginInfoTest : public ::testing::TestWithParam<WindowsHost> {
 protected:
+    static void SetUpTestSuite() { prepareWinePrefix(); }
+    // Wine's server outlives each run; stop it so nothing lingers after the tests.
     static void TearDownTestSuite() { stopWineServer(); }
 };
 
