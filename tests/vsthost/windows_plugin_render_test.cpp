@@ -37,53 +37,49 @@ std::vector<std::string> command(const WindowsHost& host, std::vector<std::strin
     return all;
 }
 
-class WindowsPluginRenderTest
-    : public ::testing::TestWithParam<std::tuple<WindowsHost, RenderCase>> {
+// One process per host keeps Wine's server up across all its cases.
+class WindowsPluginTest : public ::testing::TestWithParam<WindowsHost> {
 protected:
     static void SetUpTestSuite() { prepareWinePrefix(); }
     // Wine's server outlives each run; stop it so nothing lingers after the tests.
     static void TearDownTestSuite() { stopWineServer(); }
 };
 
-class WindowsPluginInfoTest : public ::testing::TestWithParam<WindowsHost> {
-protected:
-    static void SetUpTestSuite() { prepareWinePrefix(); }
-    // Wine's server outlives each run; stop it so nothing lingers after the tests.
-    static void TearDownTestSuite() { stopWineServer(); }
-};
-
-TEST_P(WindowsPluginRenderTest, MatchesTheEngineBitForBit) {
-    const auto& [host, c] = GetParam();
+TEST_P(WindowsPluginTest, RendersExactlyWhatTheEngineComputes) {
+    const WindowsHost& host = GetParam();
     ASSERT_TRUE(fileExists(host.plugin)) << host.plugin << " was not built";
     const std::string directory = scratchDirectory();
     const std::vector<double> signal = testSignal(kTestFrames, 7);
     const std::vector<float> singleSignal(signal.begin(), signal.end());
     const std::string input = directory + "/in.raw", output = directory + "/out.raw";
-    if (c.doublePrecision)
-        writeRaw(input, signal);
-    else
-        writeRaw(input, singleSignal);
 
-    std::vector<std::string> arguments = {
-        "render", input, output, "--vst", host.plugin, "--rate", std::to_string(kTestRate)};
-    const auto extra = hostArguments(c);
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    const CommandResult result = runCommand(command(host, arguments), host.environment);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
+    for (const RenderCase& c : standardRenderCases()) {
+        SCOPED_TRACE(c.description);
+        if (c.doublePrecision)
+            writeRaw(input, signal);
+        else
+            writeRaw(input, singleSignal);
+        std::vector<std::string> arguments = {
+            "render", input, output, "--vst", host.plugin, "--rate", std::to_string(kTestRate)};
+        const auto extra = hostArguments(c);
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const CommandResult result = runCommand(command(host, arguments), host.environment);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
 
-    resetWindowsRand();
-    if (c.doublePrecision)
-        EXPECT_EQ(firstDifference(readRaw<double>(output),
-                                  referenceDouble(signal, planFor(c), windowsRand)),
-                  -1);
-    else
-        EXPECT_EQ(firstDifference(readRaw<float>(output),
-                                  referenceSingle(singleSignal, planFor(c), windowsRand)),
-                  -1);
+        resetWindowsRand();
+        if (c.doublePrecision)
+            EXPECT_EQ(firstDifference(readRaw<double>(output),
+                                      referenceDouble(signal, planFor(c), windowsRand)),
+                      -1);
+        else
+            EXPECT_EQ(firstDifference(readRaw<float>(output),
+                                      referenceSingle(singleSignal, planFor(c), windowsRand)),
+                      -1);
+    }
 }
 
 // What a Windows host sees of the record through each loader.
-TEST_P(WindowsPluginInfoTest, ReportsTheRecordThroughTheLoader) {
+TEST_P(WindowsPluginTest, ReportsTheRecordThroughTheLoader) {
     const WindowsHost& host = GetParam();
     ASSERT_TRUE(fileExists(host.plugin)) << host.plugin << " was not built";
     const CommandResult result =
@@ -102,15 +98,7 @@ TEST_P(WindowsPluginInfoTest, ReportsTheRecordThroughTheLoader) {
             << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowsPluginRenderTest,
-                         ::testing::Combine(::testing::Values(kWine64, kQemu32),
-                                            ::testing::ValuesIn(standardRenderCases())),
-                         [](const auto& testInfo) {
-                             return std::string(std::get<0>(testInfo.param).name) + "_" +
-                                    caseName(std::get<1>(testInfo.param));
-                         });
-
-INSTANTIATE_TEST_SUITE_P(Hosts, WindowsPluginInfoTest, ::testing::Values(kWine64, kQemu32),
+INSTANTIATE_TEST_SUITE_P(Hosts, WindowsPluginTest, ::testing::Values(kWine64, kQemu32),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

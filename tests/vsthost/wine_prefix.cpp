@@ -1,6 +1,7 @@
 #include "wine_prefix.h"
 
 #include "command_runner.h"
+#include "test_files.h"
 
 namespace sorvel::test {
 
