@@ -37,22 +37,46 @@ struct PhaseState {
 
 namespace detail {
 
+inline bool allFinite(double v) noexcept {
+    return v - v == 0.0;
+}
+inline bool allFinite(StereoLanes v) noexcept {
+    const auto finite = (v - v) == StereoLanes{};
+    return finite[0] && finite[1];
+}
+inline bool noneZero(double v) noexcept {
+    return v != 0.0;
+}
+inline bool noneZero(StereoLanes v) noexcept {
+    const auto nonzero = v != StereoLanes{};
+    return nonzero[0] && nonzero[1];
+}
+
 template <typename Lane>
 inline Lane runCrossover(CrossoverMemory<Lane>& memory, int stage, const BlockCoefficients& c,
                          int k, bool fire, double t, Lane input) noexcept {
     const Lane sum = input * c.holdStep[k] + memory.holdSum[stage];
+    const double u = 1.0 - t;
     if (fire) {
         memory.pointOld[stage] = memory.pointMid[stage];
         memory.pointMid[stage] = memory.pointNew[stage];
         memory.pointNew[stage] = c.pointWeight[k] * sum;
         memory.holdSum[stage] = Lane{};
+        // A hold has just ended, so t = 0: the terms weighted by t are signed
+        // zeros and the sum is exactly cTerm whenever cTerm is not zero and the
+        // zeros are not NaN. Branching on that (almost always true) lets the
+        // processor go on without waiting for the new point, which cuts the
+        // latency chain through one-sample holds; the result is the same bits.
+        const Lane pointMid = memory.pointMid[stage];
+        const Lane cTerm = ((u * memory.pointOld[stage]) * u) + pointMid;
+        if (allFinite(pointMid + pointMid) && allFinite(memory.pointNew[stage]) && noneZero(cTerm))
+            return cTerm * c.smoothScale[k];
     } else {
         memory.holdSum[stage] = sum;
     }
     const Lane pointNew = memory.pointNew[stage];
     const Lane pointMid = memory.pointMid[stage];
     const Lane pointOld = memory.pointOld[stage];
-    const double u = 1.0 - t;
     const Lane a = ((pointMid + pointMid) * u) * t;
     const Lane b = (t * pointNew) * t;
     const Lane cTerm = ((u * pointOld) * u) + pointMid;
@@ -61,27 +85,34 @@ inline Lane runCrossover(CrossoverMemory<Lane>& memory, int stage, const BlockCo
 
 } // namespace detail
 
-// One stage (0-based `stage`) for every channel packed in `sample`: advances
-// the stage's three hold phases once, then replaces `sample` by the stage output.
-template <typename Lane>
-inline void processStage(int stage, const BlockCoefficients& c, PhaseState& phases,
-                         ChannelStateOf<Lane>& channel, Lane& sample) noexcept {
+// Where each crossover's hold stands after one phase step of one stage.
+struct PhaseStep {
     bool fire[kNumCrossovers];
     double t[kNumCrossovers];
+};
+
+inline PhaseStep advancePhases(const BlockCoefficients& c, PhaseState& phases, int stage) noexcept {
+    PhaseStep step;
     for (int k = 0; k < kNumCrossovers; ++k) {
         const double p = c.holdStep[k] + phases.holdPhase[k][stage];
-        fire[k] = p > c.holdThreshold[k];
-        phases.holdPhase[k][stage] = fire[k] ? 0.0 : p;
-        t[k] = phases.holdPhase[k][stage];
+        step.fire[k] = p > c.holdThreshold[k];
+        phases.holdPhase[k][stage] = step.fire[k] ? 0.0 : p;
+        step.t[k] = phases.holdPhase[k][stage];
     }
+    return step;
+}
 
+// The crossovers and band gains of one stage, after its phase step.
+template <typename Lane>
+inline void runStage(int stage, const BlockCoefficients& c, const PhaseStep& step,
+                     ChannelStateOf<Lane>& channel, Lane& sample) noexcept {
     const Lane x = sample;
-    const Lane smooth1 = detail::runCrossover(channel.crossover[0], stage, c, 0, fire[0], t[0], x);
+    const Lane smooth1 =
+        detail::runCrossover(channel.crossover[0], stage, c, 0, step.fire[0], step.t[0], x);
     const Lane smooth2 =
-        detail::runCrossover(channel.crossover[1], stage, c, 1, fire[1], t[1], smooth1);
+        detail::runCrossover(channel.crossover[1], stage, c, 1, step.fire[1], step.t[1], smooth1);
     const Lane smooth3 =
-        detail::runCrossover(channel.crossover[2], stage, c, 2, fire[2], t[2], smooth2);
-
+        detail::runCrossover(channel.crossover[2], stage, c, 2, step.fire[2], step.t[2], smooth2);
     const Lane high = x - smooth1;
     const Lane hmid = smooth1 - smooth2;
     const Lane lmid = smooth2 - smooth3;
@@ -89,12 +120,25 @@ inline void processStage(int stage, const BlockCoefficients& c, PhaseState& phas
     sample = ((high * c.gainHigh + hmid * c.gainHMid) + lmid * c.gainLMid) + bass * c.gainBass;
 }
 
-// All three stages; the guarded input goes in, the value for the output step comes out.
+// One stage (0-based `stage`) for every channel packed in `sample`: advances
+// the stage's three hold phases once, then replaces `sample` by the stage output.
+template <typename Lane>
+inline void processStage(int stage, const BlockCoefficients& c, PhaseState& phases,
+                         ChannelStateOf<Lane>& channel, Lane& sample) noexcept {
+    runStage(stage, c, advancePhases(c, phases, stage), channel, sample);
+}
+
+// All three stages; the guarded input goes in, the value for the output step
+// comes out. The three stages' phases start equal and take identical steps, so
+// they always hold the same values: one phase step serves all three.
 template <typename Lane>
 inline void processCascade(const BlockCoefficients& c, PhaseState& phases,
                            ChannelStateOf<Lane>& channel, Lane& sample) noexcept {
+    const PhaseStep step = advancePhases(c, phases, 0);
+    for (int k = 0; k < kNumCrossovers; ++k)
+        phases.holdPhase[k][1] = phases.holdPhase[k][2] = phases.holdPhase[k][0];
     for (int stage = 0; stage < kNumStages; ++stage)
-        processStage(stage, c, phases, channel, sample);
+        runStage(stage, c, step, channel, sample);
 }
 
 } // namespace sorvel

@@ -19,8 +19,8 @@ ChannelState laneOf(const StereoChannelState& packed, int lane) noexcept {
 }
 
 // Guard, cascade: the part both stereo forms share.
-inline StereoLanes filterFrame(StereoEngine& engine, const BlockCoefficients& c, double left,
-                               double right) noexcept {
+[[gnu::always_inline]] inline StereoLanes
+filterFrame(StereoEngine& engine, const BlockCoefficients& c, double left, double right) noexcept {
     StereoLanes sample = {guardInput(left, engine.noiseStateL),
                           guardInput(right, engine.noiseStateR)};
     processCascade(c, engine.phases, engine.channels, sample);

@@ -1,0 +1,154 @@
+// Cost per frame of the three block processors against a biquad yardstick,
+// measured side by side in one run, with the ratios the design aims at.
+#include "biquad_yardstick.h"
+#include "mono_engine.h"
+#include "stereo_engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sorvel::bench {
+namespace {
+
+constexpr int kBlock = 512;
+
+ControlSet customControls() {
+    ControlSet c = defaultControls();
+    const float values[kNumParameters] = {0.8f, 0.3f, 0.65f, 0.9f, 0.2f, 0.7f, 0.4f, 0.85f};
+    for (int i = 0; i < kNumParameters; ++i)
+        c.value[i] = values[i];
+    return c;
+}
+
+std::vector<float> testSignal(double phase) {
+    std::vector<float> s(kBlock);
+    for (int i = 0; i < kBlock; ++i)
+        s[size_t(i)] = float(0.5 * std::sin(0.02 * i + phase) + 0.1 * std::sin(0.9 * i));
+    return s;
+}
+
+void stereo32(benchmark::State& state, double rate, ControlSet controls) {
+    StereoEngine engine;
+    resetStereoEngine(engine, std::rand);
+    const std::vector<float> inL = testSignal(0), inR = testSignal(1);
+    std::vector<float> outL(kBlock), outR(kBlock);
+    const float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    for (auto _ : state) {
+        processStereoSingle(engine, controls, rate, in, out, kBlock);
+        benchmark::DoNotOptimize(outL.data());
+    }
+}
+
+void stereo64(benchmark::State& state, double rate, ControlSet controls) {
+    StereoEngine engine;
+    resetStereoEngine(engine, std::rand);
+    const std::vector<float> l = testSignal(0), r = testSignal(1);
+    const std::vector<double> inL(l.begin(), l.end()), inR(r.begin(), r.end());
+    std::vector<double> outL(kBlock), outR(kBlock);
+    const double* in[2] = {inL.data(), inR.data()};
+    double* out[2] = {outL.data(), outR.data()};
+    for (auto _ : state) {
+        processStereoDouble(engine, controls, rate, in, out, kBlock);
+        benchmark::DoNotOptimize(outL.data());
+    }
+}
+
+// One channel: what each Audio Unit kernel costs per frame.
+void perChannel(benchmark::State& state, double rate, ControlSet controls) {
+    MonoEngine engine;
+    resetMonoEngine(engine, std::rand);
+    const std::vector<float> in = testSignal(0);
+    std::vector<float> out(kBlock);
+    for (auto _ : state) {
+        processMono(engine, controls, rate, in.data(), out.data(), kBlock, 1);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void biquads(benchmark::State& state, double rate, ControlSet controls) {
+    const bool boosted = controls.value[kParamA] != 0.5f;
+    FourBandBiquads eq(rate, boosted ? 6.0 : 0.0);
+    const std::vector<float> inL = testSignal(0), inR = testSignal(1);
+    std::vector<float> outL(kBlock), outR(kBlock);
+    const float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    for (auto _ : state) {
+        eq.process(in, out, kBlock);
+        benchmark::DoNotOptimize(outL.data());
+    }
+}
+
+// Collects CPU time per frame of every run, to print ratios at the end. With
+// --benchmark_repetitions the fastest repetition counts: other load on the
+// machine only ever adds time.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> nsPerFrame;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration) {
+                const std::string name = run.run_name.function_name;
+                const double ns = run.GetAdjustedCPUTime() / kBlock;
+                if (!nsPerFrame.count(name) || ns < nsPerFrame[name])
+                    nsPerFrame[name] = ns;
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+} // namespace sorvel::bench
+
+int main(int argc, char** argv) {
+    using namespace sorvel::bench;
+    using Body = void (*)(benchmark::State&, double, sorvel::ControlSet);
+    const struct {
+        const char* name;
+        Body body;
+    } forms[] = {{"stereo32", stereo32}, {"stereo64", stereo64}, {"perChannel", perChannel},
+                 {"biquadStereo", biquads}};
+    const struct {
+        const char* name;
+        sorvel::ControlSet controls;
+    } settings[] = {{"default", sorvel::defaultControls()}, {"custom", customControls()}};
+    const double rates[] = {44100.0, 96000.0};
+
+    for (const auto& form : forms)
+        for (double rate : rates)
+            for (const auto& setting : settings) {
+                const std::string name = std::string(form.name) + "/" +
+                                         std::to_string(int(rate)) + "/" + setting.name;
+                benchmark::RegisterBenchmark(name.c_str(), form.body, rate, setting.controls)
+                    ->Unit(benchmark::kNanosecond);
+            }
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nns per frame (CPU) and ratios, block %d\n", kBlock);
+    std::printf("%-14s %9s %9s %9s %9s %14s %14s\n", "case", "stereo32", "stereo64", "perChan",
+                "biquad", "s32/perChan", "s32/biquad");
+    for (double rate : rates)
+        for (const auto& setting : settings) {
+            const std::string key = "/" + std::to_string(int(rate)) + "/" + setting.name;
+            auto& ns = reporter.nsPerFrame;
+            if (!ns.count("stereo32" + key) || !ns.count("perChannel" + key) ||
+                !ns.count("biquadStereo" + key) || !ns.count("stereo64" + key))
+                continue;
+            const double s32 = ns["stereo32" + key], pc = ns["perChannel" + key];
+            const double bq = ns["biquadStereo" + key];
+            std::printf("%-14s %9.2f %9.2f %9.2f %9.2f %14.2f %14.2f\n", key.c_str() + 1, s32,
+                        ns["stereo64" + key], pc, bq, s32 / pc, s32 / bq);
+        }
+    benchmark::Shutdown();
+    return 0;
+}

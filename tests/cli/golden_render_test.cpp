@@ -1,0 +1,92 @@
+// Renders checked bit for bit against expectations computed independently of
+// the engine (tests/reference/sorvel_reference.py).
+#include "run_command.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+struct GoldenCase {
+    std::string name, input, expected;
+    std::vector<std::string> arguments;
+};
+
+std::vector<GoldenCase> loadCases() {
+    std::vector<GoldenCase> cases;
+    std::ifstream table(SORVEL_TEST_DATA "/golden/cases.tsv");
+    std::string line;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        GoldenCase c;
+        std::string arguments;
+        std::getline(fields, c.name, '\t');
+        std::getline(fields, c.input, '\t');
+        std::getline(fields, c.expected, '\t');
+        std::getline(fields, arguments);
+        std::istringstream words(arguments);
+        c.arguments.assign(std::istream_iterator<std::string>(words), {});
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+std::vector<char> readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The rendered samples as raw little-endian bytes in the file's own sample type.
+std::vector<char> renderedSamples(const std::string& path, bool doubles, SF_INFO& info) {
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return {};
+    const size_t count = size_t(info.frames) * size_t(info.channels);
+    std::vector<char> bytes(count * (doubles ? 8 : 4));
+    if (doubles)
+        sf_read_double(file, reinterpret_cast<double*>(bytes.data()), sf_count_t(count));
+    else
+        sf_read_float(file, reinterpret_cast<float*>(bytes.data()), sf_count_t(count));
+    sf_close(file);
+    return bytes;
+}
+
+TEST(GoldenRender, EveryFormBitForBit) {
+    const std::vector<GoldenCase> cases = loadCases();
+    ASSERT_FALSE(cases.empty());
+    ScratchFolder scratch;
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = scratch.path(c.name + ".wav");
+        std::vector<std::string> arguments = {"render", SORVEL_TEST_DATA "/golden/" + c.input,
+                                              output};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandResult result = runSorvel(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.standardError;
+
+        const bool doubles =
+            c.expected.size() > 4 && c.expected.compare(c.expected.size() - 4, 4, ".f64") == 0;
+        SF_INFO info{};
+        const std::vector<char> rendered = renderedSamples(output, doubles, info);
+        EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, doubles ? SF_FORMAT_DOUBLE : SF_FORMAT_FLOAT);
+        const std::vector<char> expected = readFile(SORVEL_TEST_DATA "/golden/" + c.expected);
+        ASSERT_EQ(rendered.size(), expected.size());
+        const size_t width = doubles ? 8 : 4;
+        size_t differing = 0, first = rendered.size();
+        for (size_t at = 0; at < rendered.size(); at += width)
+            if (std::memcmp(&rendered[at], &expected[at], width) != 0) {
+                ++differing;
+                first = std::min(first, at / width);
+            }
+        EXPECT_EQ(differing, 0u) << "first differing sample " << first;
+    }
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test: the
+# optimised build, then the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -eu
+cd "$(dirname "$0")/.."
+tools/setup-debian.sh
+jobs="$(nproc)"
+for preset in dev asan; do
+    echo "== $preset" >&2
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" -j"$jobs"
+    ctest --preset "$preset" -j"$jobs"
+done
