@@ -26,7 +26,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.error_occurred || run.run_type != Run::RT_Iteration)
             continue;
         results_.push_back(
-            {run.benchmark_name(),
+            {run.run_name.function_name,
              toNanoseconds(run.GetAdjustedCPUTime(), run.time_unit) / framesPerIteration_});
     }
 }
@@ -36,7 +36,7 @@ void RatioReporter::Finalize() {
     if (results_.empty())
         return;
     const Result& reference = results_.front();
-    std::printf("\n%-44s %12s %14s\n", "CPU time per stereo frame", "ns/frame", "x reference");
+    std::printf("\n%-40s %10s %12s\n", "CPU time per stereo frame", "ns/frame", "x reference");
     for (const Result& result : results_)
         std::printf("%-40s %10.2f %12.3f\n", result.name.c_str(), result.nanosecondsPerFrame,
                     result.nanosecondsPerFrame / reference.nanosecondsPerFrame);
