@@ -1,6 +1,7 @@
 // KERNEL32 stand-ins for the i386 PE loader. The DLL calls them with the
 // Windows stdcall convention and only 4-byte stack alignment, so each one
-// realigns its stack before any SSE spill.
+// realigns its stack before any SSE spill. The DLL may call them from any
+// thread: the heap stubs are as thread-safe as the C library's allocator.
 #include "pe32_kernel32_stubs.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ constexpr uint32_t kHeapReallocInPlaceOnly = 0x00000010;
 
 // Any non-null value: the stubs keep no per-heap state.
 uintptr_t processHeapHandle = 0x48454150;
-uint32_t lastError = 0;
+thread_local uint32_t lastError = 0;
 
 KERNEL32_STUB void* GetProcessHeap() {
     return &processHeapHandle;

@@ -38,8 +38,9 @@ PluginSession::PluginSession(const PluginModule& module, const std::string& labe
     if (effect->magic != kEffectMagic)
         throw HostError(label_ + ": the record's magic number is " + hex(uint32_t(effect->magic)) +
                         ", not " + hex(kEffectMagic) + " ('VstP')");
-    if (effect->dispatcher == nullptr)
-        throw HostError(label_ + ": the record has no dispatcher");
+    if (effect->dispatcher == nullptr || effect->setParameter == nullptr ||
+        effect->getParameter == nullptr)
+        throw HostError(label_ + ": the record lacks its dispatcher or parameter entries");
     if (effect->numInputs < 0 || effect->numInputs > kMostChannels || effect->numOutputs < 0 ||
         effect->numOutputs > kMostChannels || effect->numParams < 0 ||
         effect->numParams > kMostParameters || effect->numPrograms < 0)

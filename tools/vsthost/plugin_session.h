@@ -1,7 +1,8 @@
 // One plug-in instance driven through the sequence real VST 2.4 hosts use:
 // entry (VSTPluginMain, else main) with the host callback, effOpen, sample
 // rate, block size, effMainsChanged on, blocks, effMainsChanged off, effClose.
-// Every call goes through the AEffect record, as any host's would.
+// Every call goes through the AEffect record, as any host's would. A session
+// is driven by one thread at a time (the caller's); it starts no threads.
 #pragma once
 
 #include "aeffect.h"
