@@ -101,6 +101,16 @@ TEST_F(MisbehavingPluginTest, UnknownControlNamesAreRefused) {
     }
 }
 
+TEST_F(MisbehavingPluginTest, ChangesPastTheEndAreRefused) {
+    const std::string monoInput = directory_ + "/mono.wav";
+    writeWav(monoInput, std::vector<float>(600, 0.25f), 1, 48000);
+    const std::string output = directory_ + "/out.wav";
+    expectOneLineFailure(runCommand({SORVEL_CLI, "render", monoInput, output, "--vst",
+                                     kFixtures + "/mono_main_only.so", "--set-at", "600:Gain=1"}),
+                         "--set-at 600 lies past the end");
+    EXPECT_FALSE(fileExists(output));
+}
+
 // The fixture exports its entry only as `main`: the fallback must find it,
 // and a matching file then renders through it unchanged.
 TEST_F(MisbehavingPluginTest, EntryExportedOnlyAsMainIsFound) {

@@ -44,9 +44,14 @@ void render(const RenderRequest& request, PluginSession& session, const AudioDat
     for (const ControlSetting& setting : request.settings)
         initial.emplace_back(parameterIndex(session, setting.name), setting.value);
     std::vector<ScheduledChange> changes;
-    for (const TimedControlSetting& timed : request.timedSettings)
+    for (const TimedControlSetting& timed : request.timedSettings) {
+        if (timed.frame >= input.frames)
+            throw CommandError("--set-at " + std::to_string(timed.frame) +
+                               " lies past the end of " + request.inputPath + " (" +
+                               std::to_string(input.frames) + " frames)");
         changes.push_back(
             {timed.frame, parameterIndex(session, timed.setting.name), timed.setting.value});
+    }
 
     // A host hands its rate over as a 32-bit float; the engine path does the same.
     session.open(float(input.sampleRate), request.blockSize, precision);

@@ -137,7 +137,11 @@ template <typename Sample>
 void renderRaw(PluginSession& session, const Arguments& a, ProcessPrecision precision) {
     const std::vector<Sample> input = readRaw<Sample>(a.positional[0]);
     std::vector<ScheduledChange> changes;
+    const auto frames = int64_t(input.size() / kChannels);
     for (const NamedChange& change : a.changes) {
+        if (change.frame > 0 && change.frame >= frames)
+            throw HostError("--set-at " + std::to_string(change.frame) + " lies past the end of " +
+                            a.positional[0] + " (" + std::to_string(frames) + " frames)");
         const int32_t index = session.findParameter(change.name);
         if (index < 0)
             throw HostError(a.pluginPath + " has no parameter named '" + change.name + "'");
