@@ -1,6 +1,6 @@
-// Console output plus a closing table: each benchmark's CPU time per frame and
-// its ratio to the first benchmark that ran (the reference), all measured in
-// the same process, side by side.
+// Console output plus a closing table: each benchmark's CPU time per frame
+// (the median over repetitions) and its ratio to the first benchmark that ran
+// (the reference), all measured in the same process, side by side.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,10 +20,10 @@ public:
 private:
     struct Result {
         std::string name;
-        double nanosecondsPerFrame;
+        std::vector<double> nanosecondsPerFrame; // one per repetition
     };
     double framesPerIteration_;
-    std::vector<Result> results_;
+    std::vector<Result> results_; // in the order the benchmarks ran
 };
 
 } // namespace sorvel::bench
