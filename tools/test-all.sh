@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: the
 # optimised build, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, under ThreadSanitizer, and a bounded libFuzzer
+# run of the VST plug-in (clang).
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh
 jobs="$(nproc)"
-for preset in dev asan; do
+for preset in dev asan tsan fuzz; do
     echo "== $preset" >&2
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j"$jobs"

@@ -34,8 +34,9 @@ VSTPluginMain(audioMasterCallback audioMaster) {
 }
 
 // Older hosts look the entry up as `main`. Windows gets the second name
-// from the module definition file; elsewhere it is an alias symbol.
-#if !defined(_WIN32)
+// from the module definition file; elsewhere it is an alias symbol. Programs
+// that link the entry in (the fuzzer) have a main of their own.
+#if !defined(_WIN32) && !defined(SORVEL_VST_NO_MAIN_ALIAS)
 extern "C" SORVEL_EXPORT AEffect*
 vstPluginMainAlias(audioMasterCallback audioMaster) __asm__("main")
     __attribute__((alias("VSTPluginMain")));

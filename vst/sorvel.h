@@ -21,8 +21,10 @@ public:
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
 
+    // Dispatcher thread (any host thread, one request at a time).
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
+    // Any thread; the display reads its control whole.
     void getParameterLabel(VstInt32 index, char* label) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
@@ -33,6 +35,7 @@ public:
     // Any thread, also while a block is processed.
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
+    // Any thread: constants, and a capability set fixed at construction.
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;

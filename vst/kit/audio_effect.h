@@ -5,6 +5,7 @@
 
 #include "aeffect.h"
 
+#include <atomic>
 #include <cstddef>
 
 class AudioEffect {
@@ -30,7 +31,7 @@ public:
     virtual void close() {}
     virtual void suspend() {}
     virtual void resume() {}
-    virtual void setSampleRate(float rate) { sampleRate = rate; }
+    virtual void setSampleRate(float rate) { sampleRate.store(rate, std::memory_order_relaxed); }
     virtual void setBlockSize(VstInt32 size) { blockSize = size; }
 
     // Audio thread.
@@ -61,7 +62,8 @@ public:
     void isSynth(bool state = true) { setFlag(effFlagsIsSynth, state); }
 
     AEffect* getAeffect() { return &cEffect; }
-    float getSampleRate() const { return sampleRate; }
+    // Audio thread included: read whole, once per block.
+    float getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
     VstInt32 getBlockSize() const { return blockSize; }
     VstInt32 getNumPrograms() const { return numPrograms; }
     VstInt32 getNumParams() const { return numParams; }
@@ -74,7 +76,9 @@ protected:
     VstIntPtr callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
     audioMasterCallback audioMaster;
-    float sampleRate;
+    // Hosts should change the rate only while processing is off; some do
+    // not, so a block reads it whole even then.
+    std::atomic<float> sampleRate;
     VstInt32 blockSize;
     VstInt32 numPrograms;
     VstInt32 numParams;
