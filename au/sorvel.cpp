@@ -1,0 +1,88 @@
+#include "sorvel.h"
+
+#include "controls.h"
+#include "parameter_names.h"
+#include "sorvel_identity.h"
+
+using sorvel::kNumParameters;
+using sorvel::kParameterTable;
+
+namespace {
+
+constexpr AudioUnitParameterOptions kReadWrite =
+    kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable;
+
+// The engine adds no delay and keeps no ringing after input stops.
+constexpr Float64 kLatencySamples = 0.0;
+constexpr Float64 kTailSamples = 0.0;
+
+} // namespace
+
+Sorvel::Sorvel(ComponentInstance instance) : AUEffectBase(instance, true) {
+    CreateElements();
+    Globals()->UseIndexedParameters(kNumParameters);
+    for (AudioUnitParameterID id = 0; id < AudioUnitParameterID(kNumParameters); ++id)
+        SetParameter(id, kParameterTable[id].defaultValue);
+}
+
+Sorvel::~Sorvel() = default;
+
+OSStatus Sorvel::Version() {
+    return OSStatus(sorvel::au::kComponentVersion);
+}
+
+OSStatus Sorvel::Initialize() {
+    const OSStatus status = AUEffectBase::Initialize();
+    if (status == noErr)
+        Reset(kAudioUnitScope_Global, 0); // every kernel starts fresh before any render
+    return status;
+}
+
+OSStatus Sorvel::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
+                                 AudioUnitElement element, UInt32& outDataSize,
+                                 Boolean& outWritable) {
+    return AUEffectBase::GetPropertyInfo(id, scope, element, outDataSize, outWritable);
+}
+
+OSStatus Sorvel::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                             void* outData) {
+    return AUEffectBase::GetProperty(id, scope, element, outData);
+}
+
+OSStatus Sorvel::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
+                                  AudioUnitParameterInfo& info) {
+    info.flags = kReadWrite; // set before the checks, as hosts may read it on failure
+    if (scope != kAudioUnitScope_Global)
+        return kAudioUnitErr_InvalidParameter;
+    if (id >= AudioUnitParameterID(kNumParameters))
+        return kAudioUnitErr_InvalidParameter;
+    const CFStringRef name = ParameterName(sorvel::ParameterIndex(id));
+    info.cfNameString = name;
+    info.flags |= kAudioUnitParameterFlag_HasCFNameString;
+    CFStringGetCString(name, info.name, sizeof info.name, kCFStringEncodingUTF8);
+    info.unit = kAudioUnitParameterUnit_Generic;
+    info.minValue = sorvel::kParameterMinimum;
+    info.maxValue = sorvel::kParameterMaximum;
+    info.defaultValue = kParameterTable[id].defaultValue;
+    return noErr;
+}
+
+OSStatus Sorvel::GetParameterValueStrings(AudioUnitScope, AudioUnitParameterID, CFArrayRef*) {
+    return kAudioUnitErr_InvalidProperty; // continuous controls: no value names
+}
+
+Float64 Sorvel::GetLatency() {
+    return kLatencySamples * (1.0 / GetSampleRate());
+}
+
+Float64 Sorvel::GetTailTime() {
+    return kTailSamples * (1.0 / GetSampleRate());
+}
+
+bool Sorvel::SupportsTail() {
+    return true;
+}
+
+AUKernelBase* Sorvel::NewKernel() {
+    return new SorvelKernel(this);
+}

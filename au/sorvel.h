@@ -1,0 +1,58 @@
+// The Sorvel Audio Unit: an effect whose eight controls live in the kit's
+// global parameter element and whose kernels run the engine per channel.
+#pragma once
+
+#include "AUEffectBase.h"
+#include "mono_engine.h"
+
+class Sorvel : public AUEffectBase {
+public:
+    // Main thread, inside open (under the process-wide open mutex).
+    explicit Sorvel(ComponentInstance instance);
+    // Main thread, inside close.
+    ~Sorvel() override;
+
+    // Any thread.
+    OSStatus Version() override;
+    // Main thread, while no render call runs.
+    OSStatus Initialize() override;
+    // Any thread.
+    OSStatus GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                             UInt32& outDataSize, Boolean& outWritable) override;
+    // Any thread.
+    OSStatus GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                         void* outData) override;
+    // Any thread.
+    OSStatus GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
+                              AudioUnitParameterInfo& info) override;
+    // Any thread.
+    OSStatus GetParameterValueStrings(AudioUnitScope scope, AudioUnitParameterID id,
+                                      CFArrayRef* outStrings) override;
+    // Any thread, including the render thread (silence timing).
+    Float64 GetLatency() override;
+    // Any thread, including the render thread (silence timing).
+    Float64 GetTailTime() override;
+    // Any thread.
+    bool SupportsTail() override;
+    // Main thread, inside Initialize.
+    AUKernelBase* NewKernel() override;
+
+    class SorvelKernel : public AUKernelBase {
+    public:
+        explicit SorvelKernel(AUEffectBase* audioUnit) : AUKernelBase(audioUnit) {}
+        ~SorvelKernel() override;
+
+        // The thread that issues initialize, the reset selector or a bypass
+        // switch-off; hosts never overlap these with a render call.
+        void Reset() override;
+        // Render thread only. Reads the sample rate and the eight controls
+        // once, then runs the channel through the engine; ioSilence untouched.
+        void Process(const Float32* source, Float32* destination, UInt32 frames,
+                     UInt32 channelStride, bool& ioSilence) noexcept override;
+
+        const sorvel::MonoEngine& Engine() const { return mEngine; }
+
+    private:
+        sorvel::MonoEngine mEngine{}; // Reset gives it its real start
+    };
+};
