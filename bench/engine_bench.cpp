@@ -113,7 +113,9 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         Body body;
-    } forms[] = {{"stereo32", stereo32}, {"stereo64", stereo64}, {"perChannel", perChannel},
+    } forms[] = {{"stereo32", stereo32},
+                 {"stereo64", stereo64},
+                 {"perChannel", perChannel},
                  {"biquadStereo", biquads}};
     const struct {
         const char* name;
@@ -124,8 +126,8 @@ int main(int argc, char** argv) {
     for (const auto& form : forms)
         for (double rate : rates)
             for (const auto& setting : settings) {
-                const std::string name = std::string(form.name) + "/" +
-                                         std::to_string(int(rate)) + "/" + setting.name;
+                const std::string name =
+                    std::string(form.name) + "/" + std::to_string(int(rate)) + "/" + setting.name;
                 benchmark::RegisterBenchmark(name.c_str(), form.body, rate, setting.controls)
                     ->Unit(benchmark::kNanosecond);
             }

@@ -23,7 +23,7 @@ const char kUsage[] =
     "  sorvel render IN OUT [--set NAME=VALUE]... [--block N] [--srand N]\n"
     "                [--engine stereo32|stereo64|mono] [--noise S1[,S2...]]\n"
     "  sorvel render IN OUT --vst PATH [--precision single|double] [--set NAME=VALUE]...\n"
-    "                [--block N] [--srand N]\n"
+    "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel render IN OUT --au [--set NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel info --vst PATH\n"
     "  sorvel demo [DIR]\n";
@@ -51,6 +51,14 @@ ControlSetting parseSetting(const std::string& text) {
     if (number.empty() || *end != '\0' || errno == ERANGE)
         throw CommandError("bad value for --set: '" + text + "' (not a number)");
     return {text.substr(0, equals), static_cast<float>(value)};
+}
+
+TimedControlSetting parseTimedSetting(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        throw CommandError("bad value for --set-at: '" + text + "' (expected FRAME:NAME=VALUE)");
+    const auto frame = parseUnsigned(text.substr(0, colon), "--set-at", INT64_MAX);
+    return {int64_t(frame), parseSetting(text.substr(colon + 1))};
 }
 
 std::vector<uint32_t> parseNoiseStates(const std::string& text) {
@@ -111,6 +119,8 @@ ParsedArguments parseArguments(int argc, char** argv, int first) {
         const std::string value = argv[++i];
         if (arg == "--set")
             r.settings.push_back(parseSetting(value));
+        else if (arg == "--set-at")
+            r.timedSettings.push_back(parseTimedSetting(value));
         else if (arg == "--block")
             r.blockSize = int(parseUnsigned(value, "--block", kLargestBlock));
         else if (arg == "--srand")
@@ -145,6 +155,8 @@ int runRender(int argc, char** argv) {
         throw CommandError("--engine and --noise apply only to the built-in engine");
     if (parsed.precisionGiven && r.vstPath.empty())
         throw CommandError("--precision applies only to --vst");
+    if (!r.timedSettings.empty() && r.vstPath.empty())
+        throw CommandError("--set-at applies only to --vst");
     if (!r.vstPath.empty())
         renderWithVst(r);
     else if (r.audioUnit)

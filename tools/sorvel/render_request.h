@@ -18,6 +18,12 @@ struct ControlSetting {
     float value;
 };
 
+// A control change that takes effect at an exact frame (--set-at, --vst only).
+struct TimedControlSetting {
+    int64_t frame;
+    ControlSetting setting;
+};
+
 struct RenderRequest {
     std::string inputPath;
     std::string outputPath;
@@ -32,6 +38,7 @@ struct RenderRequest {
     // --vst PATH: a VST 2.4 plug-in binary loaded like a host does.
     std::string vstPath;
     Precision precision = Precision::Single;
+    std::vector<TimedControlSetting> timedSettings;
 
     // --au: the Audio Unit front end driven through its component entry.
     bool audioUnit = false;

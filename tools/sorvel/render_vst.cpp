@@ -1,14 +1,113 @@
-// Placeholder until the VST host library lands.
+// `sorvel render --vst` and `sorvel info --vst`: a VST 2.4 plug-in binary
+// loaded and driven the way a host does, through the vsthost library.
+#include "audio_file.h"
 #include "backends.h"
+#include "block_renderer.h"
 #include "command_error.h"
+#include "host_error.h"
+#include "plugin_module.h"
+#include "plugin_report.h"
+#include "plugin_session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace sorvel::cli {
+namespace {
 
-void renderWithVst(const RenderRequest&) {
-    throw CommandError("VST hosting is not built yet");
+using vsthost::PluginSession;
+using vsthost::ProcessPrecision;
+using vsthost::ScheduledChange;
+
+int32_t parameterIndex(PluginSession& session, const std::string& name) {
+    const int32_t index = session.findParameter(name);
+    if (index < 0)
+        throw CommandError(session.label() + " has no parameter named '" + name +
+                           "' (see sorvel info --vst)");
+    return index;
 }
-void printVstInfo(const std::string&) {
-    throw CommandError("VST hosting is not built yet");
+
+void checkChannels(const PluginSession& session, int channels, const std::string& inputPath) {
+    const AEffect& effect = session.effect();
+    if (effect.numInputs != channels || effect.numOutputs != channels)
+        throw CommandError(session.label() + " has " + std::to_string(effect.numInputs) +
+                           " inputs and " + std::to_string(effect.numOutputs) + " outputs, but " +
+                           inputPath + " has " + std::to_string(channels) + " channels");
+}
+
+template <typename Sample>
+void render(const RenderRequest& request, PluginSession& session, const AudioData<Sample>& input,
+            ProcessPrecision precision, SampleFormat format) {
+    checkChannels(session, input.channels, request.inputPath);
+    std::vector<std::pair<int32_t, float>> initial;
+    for (const ControlSetting& setting : request.settings)
+        initial.emplace_back(parameterIndex(session, setting.name), setting.value);
+    std::vector<ScheduledChange> changes;
+    for (const TimedControlSetting& timed : request.timedSettings) {
+        if (timed.frame >= input.frames)
+            throw CommandError("--set-at " + std::to_string(timed.frame) +
+                               " lies past the end of " + request.inputPath + " (" +
+                               std::to_string(input.frames) + " frames)");
+        changes.push_back(
+            {timed.frame, parameterIndex(session, timed.setting.name), timed.setting.value});
+    }
+
+    // A host hands its rate over as a 32-bit float; the engine path does the same.
+    session.open(float(input.sampleRate), request.blockSize, precision);
+    for (const auto& [index, value] : initial)
+        session.setParameter(index, value);
+    session.resume();
+    std::vector<Sample> output;
+    Progress progress("render", input.frames);
+    vsthost::renderInterleaved(session, input.interleaved, output, input.channels,
+                               request.blockSize, changes,
+                               [&](int64_t done) { progress.update(done); });
+    session.close();
+
+    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format);
+    writer.write(output.data(), input.frames);
+    writer.commit();
+}
+
+void renderLoaded(const RenderRequest& request) {
+    const auto module = vsthost::loadPluginModule(request.vstPath);
+    if (request.srandSeed)
+        std::srand(*request.srandSeed);
+    PluginSession session(*module, request.vstPath);
+    if (request.precision == Precision::Double) {
+        session.requireSupport(ProcessPrecision::Double);
+        const AudioData<double> input = readAudioDouble(request.inputPath);
+        render(request, session, input, ProcessPrecision::Double, SampleFormat::Float64);
+    } else {
+        session.requireSupport(ProcessPrecision::Single);
+        const AudioData<float> input = readAudioFloat(request.inputPath);
+        render(request, session, input, ProcessPrecision::Single, SampleFormat::Float32);
+    }
+}
+
+} // namespace
+
+void renderWithVst(const RenderRequest& request) {
+    checkDistinctPaths(request.inputPath, request.outputPath);
+    try {
+        renderLoaded(request);
+    } catch (const vsthost::HostError& error) {
+        throw CommandError(error.what());
+    }
+}
+
+void printVstInfo(const std::string& pluginPath) {
+    try {
+        const auto module = vsthost::loadPluginModule(pluginPath);
+        PluginSession session(*module, pluginPath);
+        session.open(vsthost::kDefaultSampleRate, vsthost::kDefaultBlockSize,
+                     ProcessPrecision::Single);
+        vsthost::printPluginReport(session, stdout);
+        session.close();
+    } catch (const vsthost::HostError& error) {
+        throw CommandError(error.what());
+    }
 }
 
 } // namespace sorvel::cli

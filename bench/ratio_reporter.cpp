@@ -1,0 +1,60 @@
+#include "ratio_reporter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sorvel::bench {
+namespace {
+
+double toNanoseconds(double time, benchmark::TimeUnit unit) {
+    switch (unit) {
+    case benchmark::kSecond:
+        return time * 1e9;
+    case benchmark::kMillisecond:
+        return time * 1e6;
+    case benchmark::kMicrosecond:
+        return time * 1e3;
+    default:
+        return time;
+    }
+}
+
+} // namespace
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            continue;
+        const std::string& name = run.run_name.function_name;
+        const double perFrame =
+            toNanoseconds(run.GetAdjustedCPUTime(), run.time_unit) / framesPerIteration_;
+        auto found = std::find_if(results_.begin(), results_.end(),
+                                  [&](const Result& result) { return result.name == name; });
+        if (found == results_.end())
+            results_.push_back({name, {perFrame}});
+        else
+            found->nanosecondsPerFrame.push_back(perFrame);
+    }
+}
+
+void RatioReporter::Finalize() {
+    ConsoleReporter::Finalize();
+    if (results_.empty())
+        return;
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+    };
+    const double reference = median(results_.front().nanosecondsPerFrame);
+    std::printf("\n%-40s %10s %12s\n", "CPU time per stereo frame (median)", "ns/frame",
+                "x reference");
+    for (const Result& result : results_) {
+        const double perFrame = median(result.nanosecondsPerFrame);
+        std::printf("%-40s %10.2f %12.3f\n", result.name.c_str(), perFrame, perFrame / reference);
+    }
+    std::printf("(reference: %s)\n", results_.front().name.c_str());
+}
+
+} // namespace sorvel::bench

@@ -1,0 +1,41 @@
+// The engine's stereo forms run over the same block schedule a host uses,
+// as the reference every loaded plug-in binary must match bit for bit.
+#pragma once
+
+#include "controls.h"
+#include "noise.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sorvel::test {
+
+struct ControlChange {
+    int64_t frame; // first frame processed with the new value
+    int32_t index;
+    float value;
+};
+
+struct RenderPlan {
+    double sampleRate = 48000.0;
+    int32_t blockSize = 512;
+    ControlSet initial = defaultControls();
+    std::vector<ControlChange> changes; // sorted by frame
+};
+
+// `draw` seeds the noise states exactly as the plug-in's constructor does.
+std::vector<float> referenceSingle(const std::vector<float>& interleaved, const RenderPlan& plan,
+                                   RandomDraw draw);
+std::vector<double> referenceDouble(const std::vector<double>& interleaved, const RenderPlan& plan,
+                                    RandomDraw draw);
+
+// The Windows C run-time's rand from its initial state, as a DLL that links
+// it statically sees it in a fresh process: 41, 18467, 6334, ...
+void resetWindowsRand();
+int windowsRand();
+
+// Deterministic test material: a few tones, noise, and stretches of exact and
+// near silence that exercise the input guard.
+std::vector<double> testSignal(int64_t frames, uint32_t seed);
+
+} // namespace sorvel::test

@@ -1,0 +1,30 @@
+// Runs interleaved audio through a resumed session block by block, with
+// control changes that take effect at exact frames.
+#pragma once
+
+#include "plugin_session.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace sorvel::vsthost {
+
+struct ScheduledChange {
+    int64_t frame; // the first frame processed with the new value
+    int32_t index;
+    float value;
+};
+
+using ProgressReport = std::function<void(int64_t framesDone)>;
+
+// Blocks hold at most `blockSize` frames; a block is cut short where a change
+// is due, so blocks vary in size exactly as a host's would around automation.
+// Changes at or past the end never apply. The plug-in must have `channels`
+// inputs and outputs (the front ends check that first).
+template <typename Sample>
+void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
+                       std::vector<Sample>& output, int channels, int32_t blockSize,
+                       std::vector<ScheduledChange> changes, const ProgressReport& progress = {});
+
+} // namespace sorvel::vsthost
