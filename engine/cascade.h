@@ -37,19 +37,13 @@ struct PhaseState {
 
 namespace detail {
 
-inline bool allFinite(double v) noexcept {
-    return v - v == 0.0;
+// True when every lane of `value` is finite and every lane of `nonZero` is not zero.
+inline bool finiteAndNonZero(double value, double nonZero) noexcept {
+    return value - value == 0.0 && nonZero != 0.0;
 }
-inline bool allFinite(StereoLanes v) noexcept {
-    const auto finite = (v - v) == StereoLanes{};
-    return finite[0] && finite[1];
-}
-inline bool noneZero(double v) noexcept {
-    return v != 0.0;
-}
-inline bool noneZero(StereoLanes v) noexcept {
-    const auto nonzero = v != StereoLanes{};
-    return nonzero[0] && nonzero[1];
+inline bool finiteAndNonZero(StereoLanes value, StereoLanes nonZero) noexcept {
+    const auto both = ((value - value) == StereoLanes{}) & (nonZero != StereoLanes{});
+    return (both[0] & both[1]) != 0;
 }
 
 template <typename Lane>
@@ -58,18 +52,22 @@ inline Lane runCrossover(CrossoverMemory<Lane>& memory, int stage, const BlockCo
     const Lane sum = input * c.holdStep[k] + memory.holdSum[stage];
     const double u = 1.0 - t;
     if (fire) {
-        memory.pointOld[stage] = memory.pointMid[stage];
-        memory.pointMid[stage] = memory.pointNew[stage];
-        memory.pointNew[stage] = c.pointWeight[k] * sum;
+        const Lane pointOld = memory.pointMid[stage];
+        const Lane pointMid = memory.pointNew[stage];
+        const Lane pointNew = c.pointWeight[k] * sum;
+        memory.pointOld[stage] = pointOld;
+        memory.pointMid[stage] = pointMid;
+        memory.pointNew[stage] = pointNew;
         memory.holdSum[stage] = Lane{};
-        // A hold has just ended, so t = 0: the terms weighted by t are signed
-        // zeros and the sum is exactly cTerm whenever cTerm is not zero and the
-        // zeros are not NaN. Branching on that (almost always true) lets the
-        // processor go on without waiting for the new point, which cuts the
-        // latency chain through one-sample holds; the result is the same bits.
-        const Lane pointMid = memory.pointMid[stage];
-        const Lane cTerm = ((u * memory.pointOld[stage]) * u) + pointMid;
-        if (allFinite(pointMid + pointMid) && allFinite(memory.pointNew[stage]) && noneZero(cTerm))
+        // A hold has just ended: t = +0 and u = 1 exactly, and a product with
+        // 1 is exact, so cTerm is old + mid and the terms weighted by t are
+        // signed zeros (NaN if their point is not finite). Whenever cTerm is
+        // not zero the sum is then exactly cTerm. Branching on that, which
+        // almost always holds, lets the processor go on without waiting for
+        // the new point: it cuts the latency chain through the one-sample
+        // holds of the high crossover, and the result is the same bits.
+        const Lane cTerm = pointOld + pointMid;
+        if (finiteAndNonZero((pointMid + pointMid) + pointNew, cTerm))
             return cTerm * c.smoothScale[k];
     } else {
         memory.holdSum[stage] = sum;

@@ -38,7 +38,23 @@ local function report (...)
 	results:flush()
 end
 
+-- Ardour recomputes latencies in the background after connections change (and
+-- after loading), so the session may still report the outputs' latency for a cycle
+-- or two; an export started then begins that many samples early.
+local function wait_for_zero_latency ()
+	for _ = 1, 500 do
+		if Session:worst_output_latency() == 0 then
+			ARDOUR.LuaAPI.usleep(50000) -- a few more cycles for the routes to follow
+			return
+		end
+		ARDOUR.LuaAPI.usleep(10000)
+	end
+	error("output latency did not settle at 0: "
+		.. Session:worst_output_latency())
+end
+
 local function export (name)
+	wait_for_zero_latency()
 	local exporter = Session:simple_export()
 	assert(exporter:set_preset(preset_id), "float export preset " .. preset_id .. " not found")
 	exporter:set_folder(session_dir .. "/export")
