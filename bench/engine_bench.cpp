@@ -132,7 +132,18 @@ int main(int argc, char** argv) {
                     ->Unit(benchmark::kNanosecond);
             }
 
-    benchmark::Initialize(&argc, argv);
+    // Defaults for a shared, noisy machine: short repetitions interleaved across
+    // all cases, so every case sees the same disturbances, and the fastest
+    // repetition of each counts. Flags given on the command line come later
+    // and win.
+    std::vector<char*> arguments = {argv[0]};
+    char repetitions[] = "--benchmark_repetitions=12";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char minTime[] = "--benchmark_min_time=0.05";
+    arguments.insert(arguments.end(), {repetitions, interleave, minTime});
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -29,10 +29,12 @@ template <typename Lane> struct ChannelStateOf { CrossoverMemory<Lane> crossover
 using ChannelState = ChannelStateOf<double>;
 using StereoChannelState = ChannelStateOf<StereoLanes>;
 
-// Position within the current hold, [crossover - 1][stage - 1]. Depends only on
-// the coefficients and the number of samples processed.
+// Position within the current hold of each crossover, indexed by crossover - 1.
+// It depends only on the coefficients and the number of samples processed, so
+// the three stages, which start together and take identical steps, always
+// share one value: one phase per crossover serves all three.
 struct PhaseState {
-    double holdPhase[kNumCrossovers][kNumStages];
+    double holdPhase[kNumCrossovers];
 };
 
 namespace detail {
@@ -83,27 +85,28 @@ inline Lane runCrossover(CrossoverMemory<Lane>& memory, int stage, const BlockCo
 
 } // namespace detail
 
-// Where each crossover's hold stands after one phase step of one stage.
+// Where each crossover's hold stands after this sample's phase step.
 struct PhaseStep {
     bool fire[kNumCrossovers];
     double t[kNumCrossovers];
 };
 
-inline PhaseStep advancePhases(const BlockCoefficients& c, PhaseState& phases, int stage) noexcept {
+inline PhaseStep advancePhases(const BlockCoefficients& c, PhaseState& phases) noexcept {
     PhaseStep step;
     for (int k = 0; k < kNumCrossovers; ++k) {
-        const double p = c.holdStep[k] + phases.holdPhase[k][stage];
+        const double p = c.holdStep[k] + phases.holdPhase[k];
         step.fire[k] = p > c.holdThreshold[k];
-        phases.holdPhase[k][stage] = step.fire[k] ? 0.0 : p;
-        step.t[k] = phases.holdPhase[k][stage];
+        phases.holdPhase[k] = step.fire[k] ? 0.0 : p;
+        step.t[k] = phases.holdPhase[k];
     }
     return step;
 }
 
-// The crossovers and band gains of one stage, after its phase step.
+// One stage (0-based `stage`) for every channel packed in `sample`, after this
+// sample's phase step: the three crossovers, then the band gains.
 template <typename Lane>
-inline void runStage(int stage, const BlockCoefficients& c, const PhaseStep& step,
-                     ChannelStateOf<Lane>& channel, Lane& sample) noexcept {
+inline void processStage(int stage, const BlockCoefficients& c, const PhaseStep& step,
+                         ChannelStateOf<Lane>& channel, Lane& sample) noexcept {
     const Lane x = sample;
     const Lane smooth1 =
         detail::runCrossover(channel.crossover[0], stage, c, 0, step.fire[0], step.t[0], x);
@@ -118,25 +121,14 @@ inline void runStage(int stage, const BlockCoefficients& c, const PhaseStep& ste
     sample = ((high * c.gainHigh + hmid * c.gainHMid) + lmid * c.gainLMid) + bass * c.gainBass;
 }
 
-// One stage (0-based `stage`) for every channel packed in `sample`: advances
-// the stage's three hold phases once, then replaces `sample` by the stage output.
-template <typename Lane>
-inline void processStage(int stage, const BlockCoefficients& c, PhaseState& phases,
-                         ChannelStateOf<Lane>& channel, Lane& sample) noexcept {
-    runStage(stage, c, advancePhases(c, phases, stage), channel, sample);
-}
-
-// All three stages; the guarded input goes in, the value for the output step
-// comes out. The three stages' phases start equal and take identical steps, so
-// they always hold the same values: one phase step serves all three.
+// One sample through the phase step and all three stages; the guarded input
+// goes in, the value for the output step comes out.
 template <typename Lane>
 inline void processCascade(const BlockCoefficients& c, PhaseState& phases,
                            ChannelStateOf<Lane>& channel, Lane& sample) noexcept {
-    const PhaseStep step = advancePhases(c, phases, 0);
-    for (int k = 0; k < kNumCrossovers; ++k)
-        phases.holdPhase[k][1] = phases.holdPhase[k][2] = phases.holdPhase[k][0];
+    const PhaseStep step = advancePhases(c, phases);
     for (int stage = 0; stage < kNumStages; ++stage)
-        runStage(stage, c, step, channel, sample);
+        processStage(stage, c, step, channel, sample);
 }
 
 } // namespace sorvel

@@ -85,9 +85,8 @@ TEST(Cascade, HoldsEndOnEveryLthSample) {
         for (int sample = 1; sample <= 2000; ++sample) {
             cascade.run(0.25);
             for (int k = 0; k < 3; ++k)
-                for (int s = 0; s < 3; ++s)
-                    ASSERT_EQ(cascade.phases.holdPhase[k][s] == 0.0, sample % tc.lengths[k] == 0)
-                        << "crossover " << k + 1 << " stage " << s + 1 << " sample " << sample;
+                ASSERT_EQ(cascade.phases.holdPhase[k] == 0.0, sample % tc.lengths[k] == 0)
+                    << "crossover " << k + 1 << " sample " << sample;
         }
     }
 }
@@ -142,13 +141,13 @@ TEST(Cascade, ChangedHoldLengthContinuesTheRunningHold) {
         Cascade cascade(defaultControls(), tc.rateBefore);
         for (int i = 0; i < tc.samplesBefore; ++i)
             cascade.run(0.1);
-        ASSERT_NE(cascade.phases.holdPhase[1][0], 0.0);
+        ASSERT_NE(cascade.phases.holdPhase[1], 0.0);
         cascade.coefficients = computeBlockCoefficients(defaultControls(), tc.rateAfter);
         int further = 0;
         do {
             cascade.run(0.1);
             ++further;
-        } while (cascade.phases.holdPhase[1][0] != 0.0);
+        } while (cascade.phases.holdPhase[1] != 0.0);
         EXPECT_EQ(further, tc.holdEndsAfter);
     }
 }
