@@ -47,12 +47,13 @@ sorvel::ControlSet Sorvel::loadControls() const noexcept {
     return snapshot;
 }
 
-void Sorvel::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+void Sorvel::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) noexcept {
     sorvel::processStereoSingle(engine, loadControls(), double(getSampleRate()), inputs, outputs,
                                 sampleFrames);
 }
 
-void Sorvel::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) {
+void Sorvel::processDoubleReplacing(double** inputs, double** outputs,
+                                    VstInt32 sampleFrames) noexcept {
     sorvel::processStereoDouble(engine, loadControls(), double(getSampleRate()), inputs, outputs,
                                 sampleFrames);
 }

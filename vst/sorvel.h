@@ -14,8 +14,9 @@ public:
     ~Sorvel() override;
 
     // Audio thread, one block at a time.
-    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
-    void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) noexcept override;
+    void processDoubleReplacing(double** inputs, double** outputs,
+                                VstInt32 sampleFrames) noexcept override;
 
     // Any thread, also while a block is processed.
     void setParameter(VstInt32 index, float value) override;

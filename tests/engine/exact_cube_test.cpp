@@ -1,3 +1,4 @@
+#include "bits.h"
 #include "exact_cube.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@
 
 namespace sorvel {
 namespace {
-
-uint64_t bitsOfDouble(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
 
 // The table was computed with exact rational arithmetic, independently of the
 // engine: control-range gains, random doubles over the exponent range, results
@@ -35,15 +30,15 @@ TEST(ExactCube, MatchesExactArithmeticRoundedOnce) {
         const double value = std::strtod(valueText.c_str(), nullptr);
         const double expected = std::strtod(cubeText.c_str(), nullptr);
         SCOPED_TRACE(line);
-        ASSERT_EQ(bitsOfDouble(exactCube(value)), bitsOfDouble(expected));
+        ASSERT_EQ(bitsOf(exactCube(value)), bitsOf(expected));
         ++checked;
     }
     EXPECT_GT(checked, 10000);
 }
 
 TEST(ExactCube, SpecialValues) {
-    EXPECT_EQ(bitsOfDouble(exactCube(0.0)), bitsOfDouble(0.0));
-    EXPECT_EQ(bitsOfDouble(exactCube(-0.0)), bitsOfDouble(-0.0));
+    EXPECT_EQ(bitsOf(exactCube(0.0)), bitsOf(0.0));
+    EXPECT_EQ(bitsOf(exactCube(-0.0)), bitsOf(-0.0));
     EXPECT_EQ(exactCube(INFINITY), INFINITY);
     EXPECT_EQ(exactCube(-INFINITY), -INFINITY);
     EXPECT_TRUE(std::isnan(exactCube(NAN)));

@@ -10,12 +10,6 @@
 namespace sorvel {
 namespace {
 
-uint32_t floatBits(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
 std::vector<int> gScriptedDraws;
 size_t gNextDraw = 0;
 int scriptedDraw() {
@@ -117,10 +111,9 @@ TEST(Noise, DitherExamples) {
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.sample);
         const int exponent = ditherExponent(tc.sample);
-        EXPECT_EQ(floatBits(addDither(tc.sample, exponent, tc.stateAfterAdvance)),
-                  floatBits(tc.stored));
-        EXPECT_EQ(floatBits(addDitherExtended(tc.sample, exponent, tc.stateAfterAdvance)),
-                  floatBits(tc.stored));
+        EXPECT_EQ(bitsOf(addDither(tc.sample, exponent, tc.stateAfterAdvance)), bitsOf(tc.stored));
+        EXPECT_EQ(bitsOf(addDitherExtended(tc.sample, exponent, tc.stateAfterAdvance)),
+                  bitsOf(tc.stored));
     }
     uint32_t state = 1;
     EXPECT_EQ(ditherOutput(0.75, state), 0.75f);
@@ -192,12 +185,12 @@ TEST(Noise, DitherDecidesRoundingNearBoundaries) {
         SCOPED_TRACE(testing::Message()
                      << std::hexfloat << tc.sample << " " << tc.stateAfterAdvance);
         const int exponent = ditherExponent(tc.sample);
-        EXPECT_EQ(floatBits(addDither(tc.sample, exponent, tc.stateAfterAdvance)),
-                  floatBits(tc.doubleForm));
-        EXPECT_EQ(floatBits(addDitherExtended(tc.sample, exponent, tc.stateAfterAdvance)),
-                  floatBits(tc.extendedForm));
+        EXPECT_EQ(bitsOf(addDither(tc.sample, exponent, tc.stateAfterAdvance)),
+                  bitsOf(tc.doubleForm));
+        EXPECT_EQ(bitsOf(addDitherExtended(tc.sample, exponent, tc.stateAfterAdvance)),
+                  bitsOf(tc.extendedForm));
         if (tc.doubleForm == tc.extendedForm) {
-            EXPECT_NE(floatBits(float(tc.sample)), floatBits(tc.doubleForm))
+            EXPECT_NE(bitsOf(float(tc.sample)), bitsOf(tc.doubleForm))
                 << "plain rounding would store a different value here";
         }
     }

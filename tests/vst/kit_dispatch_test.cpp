@@ -29,7 +29,7 @@ public:
         : AudioEffectX(observingHost, programs, 3), midiAnswer(canDoMidi) {}
     ~ProbeEffect() override { observed->destroyed = true; }
 
-    void processReplacing(float**, float**, VstInt32) override {}
+    void processReplacing(float**, float**, VstInt32) noexcept override {}
     void close() override { observed->calls.push_back("close"); }
     void setProgram(VstInt32 program) override {
         observed->calls.push_back("setProgram " + std::to_string(program));

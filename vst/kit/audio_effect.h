@@ -35,8 +35,9 @@ public:
     virtual void setBlockSize(VstInt32 size) { blockSize = size; }
 
     // Audio thread.
-    virtual void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) = 0;
-    virtual void processDoubleReplacing(double**, double**, VstInt32) {}
+    virtual void processReplacing(float** inputs, float** outputs,
+                                  VstInt32 sampleFrames) noexcept = 0;
+    virtual void processDoubleReplacing(double**, double**, VstInt32) noexcept {}
 
     // Any thread, also while a block is processed.
     virtual void setParameter(VstInt32, float) {}
