@@ -38,19 +38,35 @@ local function report (...)
 	results:flush()
 end
 
--- Ardour recomputes latencies in the background after connections change (and
--- after loading), so the session may still report the outputs' latency for a cycle
--- or two; an export started then begins that many samples early.
-local function wait_for_zero_latency ()
-	for _ = 1, 500 do
-		if Session:worst_output_latency() == 0 then
-			ARDOUR.LuaAPI.usleep(50000) -- a few more cycles for the routes to follow
-			return
-		end
-		ARDOUR.LuaAPI.usleep(10000)
+-- Ardour connects new routes to the backend's ports from a background thread and
+-- recomputes latencies in the background, so a disconnection made right after
+-- creating the session or the track can be undone, and the outputs' latency can
+-- linger. With the master bus connected, an export begins that many samples early;
+-- with the track's inputs connected, the dummy backend's inputs would add to the
+-- signal. Detach both until the output latency has stayed at 0 for a few checks.
+local function detach_from_backend ()
+	Session:master_out():output():disconnect_all(nil)
+	local track = Session:route_by_name(kTrackName)
+	if not track:isnil() then
+		track:input():disconnect_all(nil)
 	end
-	error("output latency did not settle at 0: "
-		.. Session:worst_output_latency())
+end
+
+local function wait_for_zero_latency ()
+	local quiet_checks = 0
+	for _ = 1, 500 do
+		detach_from_backend()
+		if Session:worst_output_latency() == 0 then
+			quiet_checks = quiet_checks + 1
+			if quiet_checks == 5 then
+				return
+			end
+		else
+			quiet_checks = 0
+		end
+		ARDOUR.LuaAPI.usleep(20000)
+	end
+	error("output latency did not settle at 0: " .. Session:worst_output_latency())
 end
 
 local function export (name)
