@@ -34,10 +34,15 @@ inline double guardInput(double sample, uint32_t state) noexcept {
 }
 
 // The stereo form's extra step: while the two states lie within a quarter of
-// the 32-bit circle of each other, the right one takes one more step.
+// the 32-bit circle of each other, the right one takes one more step. That is
+// true for about half of all samples at random, so the step is selected rather
+// than branched to: a branch would be mispredicted every other sample.
 inline void separateNoise(uint32_t left, uint32_t& right) noexcept {
-    if (uint32_t(left - right) < 0x40000000u || uint32_t(right - left) < 0x40000000u)
-        advanceNoise(right);
+    const bool close =
+        uint32_t(left - right) < 0x40000000u || uint32_t(right - left) < 0x40000000u;
+    uint32_t advanced = right;
+    advanceNoise(advanced);
+    right = close ? advanced : right;
 }
 
 // Exponent of the single-precision result the dither is scaled to.
