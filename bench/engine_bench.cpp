@@ -2,6 +2,7 @@
 // measured side by side in one run, with the ratios the design aims at.
 #include "biquad_yardstick.h"
 #include "mono_engine.h"
+#include "ratio_reporter.h"
 #include "stereo_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -85,25 +85,6 @@ void biquads(benchmark::State& state, double rate, ControlSet controls) {
     }
 }
 
-// Collects CPU time per frame of every run, to print ratios at the end. With
-// --benchmark_repetitions the fastest repetition counts: other load on the
-// machine only ever adds time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nsPerFrame;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) {
-                const std::string name = run.run_name.function_name;
-                const double ns = run.GetAdjustedCPUTime() / kBlock;
-                if (!nsPerFrame.count(name) || ns < nsPerFrame[name])
-                    nsPerFrame[name] = ns;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 } // namespace sorvel::bench
 
@@ -144,23 +125,23 @@ int main(int argc, char** argv) {
     arguments.insert(arguments.end(), argv + 1, argv + argc);
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
-    RatioReporter reporter;
+    RatioReporter reporter(kBlock);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nns per frame (CPU) and ratios, block %d\n", kBlock);
+    std::printf("\nns per frame (CPU, fastest repetition) and ratios, block %d\n", kBlock);
     std::printf("%-14s %9s %9s %9s %9s %14s %14s\n", "case", "stereo32", "stereo64", "perChan",
                 "biquad", "s32/perChan", "s32/biquad");
     for (double rate : rates)
         for (const auto& setting : settings) {
             const std::string key = "/" + std::to_string(int(rate)) + "/" + setting.name;
-            auto& ns = reporter.nsPerFrame;
-            if (!ns.count("stereo32" + key) || !ns.count("perChannel" + key) ||
-                !ns.count("biquadStereo" + key) || !ns.count("stereo64" + key))
-                continue;
-            const double s32 = ns["stereo32" + key], pc = ns["perChannel" + key];
-            const double bq = ns["biquadStereo" + key];
-            std::printf("%-14s %9.2f %9.2f %9.2f %9.2f %14.2f %14.2f\n", key.c_str() + 1, s32,
-                        ns["stereo64" + key], pc, bq, s32 / pc, s32 / bq);
+            const double s32 = reporter.fastest("stereo32" + key);
+            const double s64 = reporter.fastest("stereo64" + key);
+            const double pc = reporter.fastest("perChannel" + key);
+            const double bq = reporter.fastest("biquadStereo" + key);
+            if (std::isnan(s32 + s64 + pc + bq))
+                continue; // filtered out on the command line
+            std::printf("%-14s %9.2f %9.2f %9.2f %9.2f %14.2f %14.2f\n", key.c_str() + 1, s32, s64,
+                        pc, bq, s32 / pc, s32 / bq);
         }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 #include "ratio_reporter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace sorvel::bench {
@@ -38,6 +39,14 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     }
 }
 
+double RatioReporter::fastest(const std::string& name) const {
+    for (const Result& result : results_)
+        if (result.name == name)
+            return *std::min_element(result.nanosecondsPerFrame.begin(),
+                                     result.nanosecondsPerFrame.end());
+    return std::nan("");
+}
+
 void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
     if (results_.empty())
@@ -48,8 +57,7 @@ void RatioReporter::Finalize() {
         return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
     };
     const double reference = median(results_.front().nanosecondsPerFrame);
-    std::printf("\n%-40s %10s %12s\n", "CPU time per stereo frame (median)", "ns/frame",
-                "x reference");
+    std::printf("\n%-40s %10s %12s\n", "CPU time per frame (median)", "ns/frame", "x reference");
     for (const Result& result : results_) {
         const double perFrame = median(result.nanosecondsPerFrame);
         std::printf("%-40s %10.2f %12.3f\n", result.name.c_str(), perFrame, perFrame / reference);

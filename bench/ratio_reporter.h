@@ -17,6 +17,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 
+    // The fastest repetition of a benchmark, in ns per frame; NaN if it did
+    // not run. Load from elsewhere on the machine only ever adds time.
+    double fastest(const std::string& name) const;
+
 private:
     struct Result {
         std::string name;

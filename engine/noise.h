@@ -38,8 +38,7 @@ inline double guardInput(double sample, uint32_t state) noexcept {
 // true for about half of all samples at random, so the step is selected rather
 // than branched to: a branch would be mispredicted every other sample.
 inline void separateNoise(uint32_t left, uint32_t& right) noexcept {
-    const bool close =
-        uint32_t(left - right) < 0x40000000u || uint32_t(right - left) < 0x40000000u;
+    const bool close = uint32_t(left - right) < 0x40000000u || uint32_t(right - left) < 0x40000000u;
     uint32_t advanced = right;
     advanceNoise(advanced);
     right = close ? advanced : right;
@@ -50,17 +49,26 @@ inline int ditherExponent(double sample) noexcept {
     return frexpExponent(static_cast<float>(sample));
 }
 
+// The state as noise centred on zero; exact in double precision.
+inline double centredState(uint32_t state) noexcept {
+    return double(state) - 2147483647.0;
+}
+
+// sample + 2^(e + 62) * (centred * 3.553e-44), in double precision: for one
+// channel, or lane by lane for a stereo pair, with `scale` = 2^(e + 62).
+template <typename Lane> inline Lane addNoise(Lane sample, Lane scale, Lane centred) noexcept {
+    return sample + scale * (centred * 3.553e-44);
+}
+
 // Adds the noise of an already advanced state, in double precision.
 inline float addDither(double sample, int exponent, uint32_t state) noexcept {
-    const double noise = (double(state) - 2147483647.0) * 3.553e-44;
-    return static_cast<float>(sample + powerOfTwo(exponent + 62) * noise);
+    return static_cast<float>(addNoise(sample, powerOfTwo(exponent + 62), centredState(state)));
 }
 
 // The same sum with a 64-bit significand (x87 extended precision with GCC on
 // x86), rounded to double and then to single precision.
 inline float addDitherExtended(double sample, int exponent, uint32_t state) noexcept {
-    const double centred = double(state) - 2147483647.0;
-    long double noise = static_cast<long double>(centred) * 3.553e-44L;
+    long double noise = static_cast<long double>(centredState(state)) * 3.553e-44L;
     noise = noise * static_cast<long double>(powerOfTwo(exponent + 62));
     const long double sum = static_cast<long double>(sample) + noise;
     return static_cast<float>(static_cast<double>(sum));

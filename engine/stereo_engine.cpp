@@ -59,12 +59,10 @@ void processStereoSingle(StereoEngine& engine, const ControlSet& controls, doubl
         advanceNoise(engine.noiseStateL);
         advanceNoise(engine.noiseStateR);
         separateNoise(engine.noiseStateL, engine.noiseStateR);
-        // The two channels' dither sums, lane by lane: the same operations as
-        // addDither on each channel.
-        const StereoLanes centred = {double(engine.noiseStateL) - 2147483647.0,
-                                     double(engine.noiseStateR) - 2147483647.0};
-        const StereoLanes scale = {powerOfTwo(exponentL + 62), powerOfTwo(exponentR + 62)};
-        const StereoLanes sum = y + scale * (centred * 3.553e-44);
+        // Both channels' dither sums at once, lane by lane.
+        const StereoLanes sum = addNoise(
+            y, StereoLanes{powerOfTwo(exponentL + 62), powerOfTwo(exponentR + 62)},
+            StereoLanes{centredState(engine.noiseStateL), centredState(engine.noiseStateR)});
         outL[i] = static_cast<float>(sum[0]);
         outR[i] = static_cast<float>(sum[1]);
     }

@@ -1,7 +1,8 @@
 // `sorvel render --au` hosts the unit like a host does; with the same seed it
 // must give exactly what the engine's per-channel form gives.
 #include "audio_file.h"
-#include "run_command.h"
+#include "scratch_folder.h"
+#include "sorvel_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,10 @@
 #include <string>
 
 namespace {
+
+using sorvel::test::CommandResult;
+using sorvel::test::runSorvel;
+using sorvel::test::ScratchFolder;
 
 const std::string kThree = SORVEL_TEST_DATA "/golden/three48k.wav";
 const std::string kMono = SORVEL_TEST_DATA "/golden/mono22k.wav";
@@ -38,7 +43,7 @@ TEST(RenderAudioUnit, EqualsTheMonoEngineForTheSameSeed) {
         unitArguments.insert(unitArguments.end(), tc.options.begin(), tc.options.end());
         engineArguments.insert(engineArguments.end(), tc.options.begin(), tc.options.end());
         const CommandResult unitRun = runSorvel(unitArguments);
-        ASSERT_EQ(unitRun.exitCode, 0) << unitRun.standardError;
+        ASSERT_EQ(unitRun.exitCode, 0) << unitRun.output;
         ASSERT_EQ(runSorvel(engineArguments).exitCode, 0);
 
         const auto a = sorvel::cli::readAudioFloat(viaUnit);
@@ -59,10 +64,10 @@ TEST(RenderAudioUnit, UnknownControlNamesTheUnitsParameters) {
     const CommandResult result =
         runSorvel({"render", kThree, scratch.path("out.wav"), "--au", "--set", "Treble=1"});
     EXPECT_NE(result.exitCode, 0);
-    EXPECT_NE(result.standardError.find("unknown control 'Treble' (High, HMid, LMid, Bass, HighF, "
-                                        "HMidF, LMidF, BassF)"),
+    EXPECT_NE(result.output.find("unknown control 'Treble' (High, HMid, LMid, Bass, HighF, "
+                                 "HMidF, LMidF, BassF)"),
               std::string::npos)
-        << result.standardError;
+        << result.output;
     EXPECT_TRUE(scratch.entries().empty());
 }
 

@@ -1,6 +1,7 @@
 // Renders checked bit for bit against expectations computed independently of
 // the engine (tests/reference/sorvel_reference.py).
-#include "run_command.h"
+#include "scratch_folder.h"
+#include "sorvel_tool.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -11,6 +12,10 @@
 #include <sstream>
 
 namespace {
+
+using sorvel::test::CommandResult;
+using sorvel::test::runSorvel;
+using sorvel::test::ScratchFolder;
 
 struct GoldenCase {
     std::string name, input, expected;
@@ -69,7 +74,7 @@ TEST(GoldenRender, EveryFormBitForBit) {
                                               output};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const CommandResult result = runSorvel(arguments);
-        ASSERT_EQ(result.exitCode, 0) << result.standardError;
+        ASSERT_EQ(result.exitCode, 0) << result.output;
 
         const bool doubles =
             c.expected.size() > 4 && c.expected.compare(c.expected.size() - 4, 4, ".f64") == 0;

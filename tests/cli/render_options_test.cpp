@@ -1,4 +1,5 @@
-#include "run_command.h"
+#include "scratch_folder.h"
+#include "sorvel_tool.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -8,6 +9,10 @@
 #include <unistd.h>
 
 namespace {
+
+using sorvel::test::CommandResult;
+using sorvel::test::runSorvel;
+using sorvel::test::ScratchFolder;
 
 const std::string kStereo = SORVEL_TEST_DATA "/golden/stereo44k.wav";
 const std::string kThree = SORVEL_TEST_DATA "/golden/three48k.wav";
@@ -65,9 +70,9 @@ TEST(RenderOptions, BadRequestsFailCleanly) {
         SCOPED_TRACE(joined);
         const CommandResult result = runSorvel(tc.arguments);
         EXPECT_NE(result.exitCode, 0);
-        EXPECT_EQ(result.standardError.rfind("sorvel: ", 0), 0u) << result.standardError;
-        EXPECT_NE(result.standardError.find(tc.message), std::string::npos) << result.standardError;
-        EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1);
+        EXPECT_EQ(result.output.rfind("sorvel: ", 0), 0u) << result.output;
+        EXPECT_NE(result.output.find(tc.message), std::string::npos) << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1);
         EXPECT_EQ(access(out.c_str(), F_OK), -1) << "output was created";
         EXPECT_EQ(scratch.entries().size(), 1u) << "a temporary file was left behind";
     }
@@ -85,7 +90,7 @@ TEST(RenderOptions, OutputThatIsTheInputIsRefused) {
         SCOPED_TRACE(output);
         const CommandResult result = runSorvel({"render", input, output});
         EXPECT_NE(result.exitCode, 0);
-        EXPECT_NE(result.standardError.find("is the input"), std::string::npos);
+        EXPECT_NE(result.output.find("is the input"), std::string::npos);
     }
     std::ifstream after(input, std::ios::binary);
     EXPECT_EQ(before, std::string(std::istreambuf_iterator<char>(after), {}));

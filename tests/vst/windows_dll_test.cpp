@@ -1,8 +1,9 @@
 // What a Windows loader sees of the two DLLs: two names for one entry, and
 // no dependency but the operating system's core library.
+#include "command_runner.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,24 +16,11 @@ struct PeTables {
     std::map<std::string, std::string> exportRvaByName;
 };
 
-std::string runCommand(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    pclose(pipe);
-    return output;
-}
-
 // Reads `objdump -p`: "DLL Name:" lines, the export address table
 // ("[   0] +base[   1] 5250 Export RVA") and the name table ("[   0] main").
 PeTables readTables(const std::string& dll) {
     PeTables tables;
-    std::istringstream dump(runCommand(std::string(SORVEL_MINGW_OBJDUMP) + " -p '" + dll + "'"));
+    std::istringstream dump(sorvel::test::runCommand({SORVEL_MINGW_OBJDUMP, "-p", dll}).output);
     std::map<std::string, std::string> rvaByIndex;
     bool inNameTable = false;
     std::string line;

@@ -1,24 +1,23 @@
-// Runs the sorvel tool as a user would, for the command-line tests.
+// A fresh empty folder for one test's files, removed with everything in it.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct CommandResult {
-    int exitCode;
-    std::string standardError;
-};
+namespace sorvel::test {
 
-CommandResult runSorvel(const std::vector<std::string>& arguments);
-
-// A fresh empty folder under the system's temporary directory, removed at exit.
 class ScratchFolder {
 public:
     ScratchFolder();
     ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
     std::vector<std::string> entries() const;
 
 private:
     std::string folder_;
 };
+
+} // namespace sorvel::test
