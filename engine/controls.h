@@ -30,6 +30,13 @@ inline constexpr ParameterInfo kParameterTable[kNumParameters] = {
     {"HighF", 0.5f}, {"HMidF", 0.5f}, {"LMidF", 0.5f}, {"BassF", 0.5f},
 };
 
+// NaN and the infinities make every coefficient they touch NaN; the front
+// ends and tools keep them out of the controls. Finite values outside 0..1
+// are used as given.
+constexpr bool isFiniteControl(float value) noexcept {
+    return value - value == 0.0f;
+}
+
 // A plain snapshot of the controls. The engine takes it by value, so a block
 // always runs with the values read once at its start.
 struct ControlSet {
