@@ -1,6 +1,7 @@
 // sorvel: equalizes audio files with the Sorvel engine or a plug-in binary.
 #include "backends.h"
 #include "command_error.h"
+#include "controls.h"
 #include "demo.h"
 #include "render_request.h"
 
@@ -20,7 +21,7 @@ constexpr int kLargestBlock = 1 << 20;
 
 const char kUsage[] =
     "usage:\n"
-    "  sorvel render IN OUT [--set NAME=VALUE]... [--block N] [--srand N]\n"
+    "  sorvel render IN OUT [--set NAME=VALUE]... [--block N] [--srand N] [--force]\n"
     "                [--engine stereo32|stereo64|mono] [--noise S1[,S2...]]\n"
     "  sorvel render IN OUT --vst PATH [--precision single|double] [--set NAME=VALUE]...\n"
     "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
@@ -50,7 +51,12 @@ ControlSetting parseSetting(const std::string& text) {
     const double value = std::strtod(number.c_str(), &end);
     if (number.empty() || *end != '\0' || errno == ERANGE)
         throw CommandError("bad value for --set: '" + text + "' (not a number)");
-    return {text.substr(0, equals), static_cast<float>(value)};
+    // NaN and infinity (also a value beyond single precision) would make every
+    // sample NaN; finite values outside 0..1 are used as given.
+    const auto control = static_cast<float>(value);
+    if (!isFiniteControl(control))
+        throw CommandError("bad value for --set: '" + text + "' (not a finite 32-bit value)");
+    return {text.substr(0, equals), control};
 }
 
 TimedControlSetting parseTimedSetting(const std::string& text) {
@@ -112,6 +118,10 @@ ParsedArguments parseArguments(int argc, char** argv, int first) {
         }
         if (arg == "--au") {
             r.audioUnit = true;
+            continue;
+        }
+        if (arg == "--force") {
+            r.force = true;
             continue;
         }
         if (i + 1 >= argc)
