@@ -3,10 +3,10 @@
 // place, read-only files need --force, and no temporary file outlives a
 // signal. Inputs shorter than their header and blocks longer than the file
 // are handled too.
-#include "audio_file.h"
-#include "command_error.h"
-#include "scratch_folder.h"
-#include "sorvel_tool.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/sorvel_tool.h"
+#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/command_error.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -3,9 +3,9 @@
 // give as finite keeps its bits, and the samples they give as NaN (for three
 // holds after the bad input, which with the longest holds is over a minute)
 // become finite.
-#include "mono_engine.h"
-#include "passing_guard_engine.h"
-#include "stereo_engine.h"
+#include "engine/mono_engine.h"
+#include "engine/stereo_engine.h"
+#include "tests/support/passing_guard_engine.h"
 
 #include <gtest/gtest.h>
 

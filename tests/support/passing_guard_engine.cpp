@@ -1,4 +1,4 @@
-#include "passing_guard_engine.h"
+#include "tests/support/passing_guard_engine.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,8 +4,8 @@
 // finite sample.
 #pragma once
 
-#include "mono_engine.h"
-#include "stereo_engine.h"
+#include "engine/mono_engine.h"
+#include "engine/stereo_engine.h"
 
 #include <gtest/gtest.h>
 

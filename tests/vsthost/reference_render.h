@@ -2,8 +2,8 @@
 // as the reference every loaded plug-in binary must match bit for bit.
 #pragma once
 
-#include "controls.h"
-#include "noise.h"
+#include "engine/controls.h"
+#include "engine/noise.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +28,13 @@ std::vector<float> referenceSingle(const std::vector<float>& interleaved, const 
                                    RandomDraw draw);
 std::vector<double> referenceDouble(const std::vector<double>& interleaved, const RenderPlan& plan,
                                     RandomDraw draw);
+
+// The same with the input guard that let NaN and infinity into the cascade:
+// the reference for inputs that hold them.
+std::vector<float> referenceSinglePassingNonFinite(const std::vector<float>& interleaved,
+                                                   const RenderPlan& plan, RandomDraw draw);
+std::vector<double> referenceDoublePassingNonFinite(const std::vector<double>& interleaved,
+                                                    const RenderPlan& plan, RandomDraw draw);
 
 // The Windows C run-time's rand from its initial state, as a DLL that links
 // it statically sees it in a fresh process: 41, 18467, 6334, ...

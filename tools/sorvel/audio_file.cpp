@@ -1,8 +1,8 @@
-#include "audio_file.h"
+#include "tools/sorvel/audio_file.h"
 
-#include "command_error.h"
-#include "output_target.h"
-#include "short_input.h"
+#include "tools/sorvel/command_error.h"
+#include "tools/sorvel/output_target.h"
+#include "tools/sorvel/short_input.h"
 
 #include <fcntl.h>
 #include <sndfile.h>

@@ -1,6 +1,6 @@
-#include "output_target.h"
+#include "tools/sorvel/output_target.h"
 
-#include "command_error.h"
+#include "tools/sorvel/command_error.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

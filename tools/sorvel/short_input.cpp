@@ -1,4 +1,4 @@
-#include "short_input.h"
+#include "tools/sorvel/short_input.h"
 
 #include <cstdlib>
 #include <sstream>
