@@ -2,6 +2,7 @@
 // bursts and the longest holds: every sample the engine's steps give as
 // finite keeps its bits, and the rest, which those steps leave NaN for three
 // holds (minutes), is finite.
+#include "product/parameters.h"
 #include "tests/au/au_host.h"
 #include "tests/support/passing_guard_engine.h"
 
@@ -49,7 +50,7 @@ TEST(AuNonFiniteInput, FiniteWhereTheStepsAreAndIdenticalThere) {
     std::srand(kSeed);
     ASSERT_EQ(host.initialize(), noErr);
     sorvel::ControlSet controls = sorvel::defaultControls();
-    for (const sorvel::ParameterIndex id : {sorvel::kParamF, sorvel::kParamG}) {
+    for (const sorvel::ParameterIndex id : {sorvel::kHighMidFreq, sorvel::kLowMidFreq}) {
         ASSERT_EQ(host.setParameter(id, 0.1f), noErr);
         controls.value[id] = 0.1f;
     }

@@ -5,6 +5,7 @@
 // become finite.
 #include "engine/mono_engine.h"
 #include "engine/stereo_engine.h"
+#include "product/parameters.h"
 #include "tests/support/passing_guard_engine.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,8 @@ struct Scenario {
 
 ControlSet longHolds() {
     ControlSet controls = defaultControls();
-    controls.value[kParamF] = 0.1f; // HMidF and LMidF low: crossover 2 holds 999999 samples
-    controls.value[kParamG] = 0.1f;
+    controls.value[kHighMidFreq] = 0.1f; // HMidF and LMidF low: crossover 2 holds 999999 samples
+    controls.value[kLowMidFreq] = 0.1f;
     return controls;
 }
 

@@ -49,8 +49,8 @@ TEST(VstNonFiniteInput, FiniteWhereTheStepsAreAndIdenticalThere) {
     RenderPlan plan;
     plan.sampleRate = kRate;
     plan.blockSize = 4096;
-    plan.initial.value[kParamF] = 0.1f; // HMidF
-    plan.initial.value[kParamG] = 0.1f; // LMidF
+    plan.initial.value[kHighMidFreq] = 0.1f;
+    plan.initial.value[kLowMidFreq] = 0.1f;
     for (const bool doublePrecision : {false, true}) {
         SCOPED_TRACE(doublePrecision ? "double" : "single");
         const std::string input = directory + "/in.wav", output = directory + "/out.wav";

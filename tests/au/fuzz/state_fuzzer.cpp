@@ -10,7 +10,7 @@
 #include "au/kit/CoreFoundation/CoreFoundation.h"
 #include "au/kit/CoreServices/CoreServices.h"
 #include "au/sorvel_entry.h"
-#include "au/sorvel_identity.h"
+#include "product/identity.h"
 
 #include <cmath>
 #include <cstddef>
@@ -45,10 +45,7 @@ private:
 
 Component sorvelComponent() {
     static const Component component = [] {
-        const ComponentDescription description{
-            sorvel::au::fourCharCode(sorvel::au::kComponentTypeCode),
-            sorvel::au::fourCharCode(sorvel::au::kComponentSubtypeCode),
-            sorvel::au::fourCharCode(sorvel::au::kComponentManufacturerCode), 0, 0};
+        const ComponentDescription description = sorvel::au::sorvelComponentDescription();
         return RegisterComponent(&description, SorvelEntry);
     }();
     return component;
@@ -88,15 +85,14 @@ CFMutableDictionaryRef stateFrom(Input& in) {
     CFMutableDictionaryRef state = CFDictionaryCreateMutable(
         nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     const uint8_t shape = in.byte();
+    const ComponentDescription description = sorvel::au::sorvelComponentDescription();
     const struct {
         const char* key;
         Float64 value;
-    } identity[] = {
-        {"version", 0.0},
-        {"type", Float64(SInt32(sorvel::au::fourCharCode(sorvel::au::kComponentTypeCode)))},
-        {"subtype", Float64(SInt32(sorvel::au::fourCharCode(sorvel::au::kComponentSubtypeCode)))},
-        {"manufacturer",
-         Float64(SInt32(sorvel::au::fourCharCode(sorvel::au::kComponentManufacturerCode)))}};
+    } identity[] = {{"version", 0.0},
+                    {"type", Float64(SInt32(description.componentType))},
+                    {"subtype", Float64(SInt32(description.componentSubType))},
+                    {"manufacturer", Float64(SInt32(description.componentManufacturer))}};
     for (size_t i = 0; i < 4; ++i) {
         if ((shape >> i) & 1)
             continue; // left out
