@@ -26,7 +26,8 @@ const char kUsage[] =
     "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel render IN OUT --au [--set NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel info --vst PATH\n"
-    "  sorvel demo [DIR]\n";
+    "  sorvel demo [DIR]\n"
+    "  sorvel --help | --version\n";
 
 unsigned long long parseUnsigned(const std::string& text, const char* option,
                                  unsigned long long maximum) {
@@ -196,6 +197,10 @@ int main(int argc, char** argv) {
             return runDemo(argc, argv);
         if (command == "--help" || command == "-h" || command == "help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (command == "--version") {
+            std::puts("sorvel " SORVEL_VERSION);
             return 0;
         }
         std::fputs(kUsage, stderr);
