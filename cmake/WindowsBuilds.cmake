@@ -37,9 +37,12 @@ function(sorvel_add_windows_build name toolchain dll_name)
             -DCMAKE_BUILD_TYPE=Release
             -DSORVEL_BUILD_HOST_TOOLS=OFF
             -DSORVEL_WERROR=${SORVEL_WERROR}
-        # A fresh stage each time, so a file the build no longer makes is not shipped.
+        # A fresh stage each time, so a file the build no longer makes is not
+        # shipped. cpack builds with DESTDIR set for its own staging, which must
+        # not move this one.
         INSTALL_COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
-        COMMAND ${CMAKE_COMMAND} --install ${binary_dir} --prefix ${stage}
+        COMMAND ${CMAKE_COMMAND} -E env --unset=DESTDIR
+                ${CMAKE_COMMAND} --install ${binary_dir} --prefix ${stage}
         BUILD_ALWAYS ON
         BUILD_BYPRODUCTS ${binary_dir}/vst/${dll_name}.dll)
 endfunction()

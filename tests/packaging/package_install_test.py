@@ -12,18 +12,20 @@
 
 The work folder is removed after a pass and kept after a failure.
 
-package_install_test.py --build DIR --version V --sorvel PATH --work DIR
+package_install_test.py --build DIR --version V --sorvel PATH --work DIR [--scratch-root]
 """
 import argparse
 import glob
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import time
 
 PACKAGE = "sorvel"
+UNIQUE_ID = struct.unpack(">i", b"srvl")[0]
 ARDOUR_LIBRARIES = "/usr/lib/ardour7"
 VST2_SCANNER = os.path.join(ARDOUR_LIBRARIES, "ardour-vst-scanner")
 VST3_SCANNER = os.path.join(ARDOUR_LIBRARIES, "ardour-vst3-scanner")
@@ -163,7 +165,7 @@ def check_contents(failures, entries, bundles):
 
 
 def check_lintian(failures, deb):
-    code, output = run(["lintian", "--fail-on", "error", "--no-tag-display-limit", deb])
+    code, output = run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", deb])
     print(output.rstrip() or "lintian: no tags")
     failures.check(code == 0, "lintian reports errors (exit status %d)" % code)
 
@@ -173,9 +175,22 @@ def installed_on_machine():
     return code == 0 and "installed" in output.split()
 
 
-def files_equal(a, b):
-    with open(a, "rb") as first, open(b, "rb") as second:
-        return first.read() == second.read()
+def wav_samples(path):
+    """The bytes of a WAV file's data chunk (the PEAK chunk carries a time stamp)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset = 12
+    while offset + 8 <= len(data):
+        size = struct.unpack("<I", data[offset + 4:offset + 8])[0]
+        if data[offset:offset + 4] == b"data":
+            return data[offset + 8:offset + 8 + size]
+        offset += 8 + size + (size & 1)
+    return None
+
+
+def same_samples(a, b):
+    first, second = wav_samples(a), wav_samples(b)
+    return first is not None and first == second
 
 
 def check_tool(failures, root, version, reference_sorvel, work):
@@ -191,7 +206,7 @@ def check_tool(failures, root, version, reference_sorvel, work):
         return
     built_demo = os.path.join(work, "demo-from-build")
     code, output = run([reference_sorvel, "demo", built_demo])
-    failures.check(code == 0 and files_equal(os.path.join(demo, "demo-output.wav"),
+    failures.check(code == 0 and same_samples(os.path.join(demo, "demo-output.wav"),
                                              os.path.join(built_demo, "demo-output.wav")),
                    "the installed sorvel renders the demo differently from the build's")
 
@@ -199,7 +214,7 @@ def check_tool(failures, root, version, reference_sorvel, work):
     code, output = run([sorvel, "render", os.path.join(demo, "demo-input.wav"), through_plugin,
                         "--vst", os.path.join(root, "usr/lib/lxvst/Sorvel.so")] + DEMO_SETTINGS)
     print(output.rstrip())
-    failures.check(code == 0 and files_equal(through_plugin,
+    failures.check(code == 0 and same_samples(through_plugin,
                                              os.path.join(demo, "demo-output.wav")),
                    "the installed plug-in renders the demo differently from sorvel demo")
 
@@ -213,8 +228,13 @@ def check_ardour_scanner(failures, root, env):
     scanner_env = dict(env, LD_LIBRARY_PATH=ARDOUR_LIBRARIES)
     code, output = run([VST2_SCANNER, "-f", plugin], scanner_env)
     print(output.rstrip())
-    failures.check(code == 0 and "<VST2Info" in output and 'name="Sorvel"' in output,
-                   "Ardour's scanner does not read Sorvel.so (exit status %d)" % code)
+    if not failures.check(code == 0, "Ardour's scanner exited with %d" % code):
+        return
+    records = glob.glob(os.path.join(env["HOME"], ".cache", "ardour7", "vst", "*.v2i"))
+    text = "".join(open(record).read() for record in records)
+    failures.check('binary="/%s"' % os.path.relpath(plugin, "/") in text
+                   and '<VST2Info id="%d" name="Sorvel" creator="quellbrook"' % UNIQUE_ID in text,
+                   "Ardour's scan record of Sorvel.so is missing or wrong: %r" % text)
 
 
 def check_vst3_scanner(failures, root, env):
@@ -263,6 +283,8 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--sorvel", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--scratch-root", action="store_true",
+                        help="extract into the work folder even when root")
     args = parser.parse_args()
 
     work = os.path.abspath(args.work)
@@ -282,7 +304,7 @@ def main():
     check_contents(failures, entries, bundles)
     check_lintian(failures, deb)
 
-    on_machine = os.geteuid() == 0 and not installed_on_machine()
+    on_machine = os.geteuid() == 0 and not args.scratch_root and not installed_on_machine()
     if on_machine:
         root = "/"
         present_before = {path for path in entries if os.path.lexists("/" + path)}
