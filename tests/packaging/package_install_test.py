@@ -12,7 +12,7 @@
 
 The work folder is removed after a pass and kept after a failure.
 
-package_install_test.py --build DIR --version V --sorvel PATH --work DIR [--scratch-root]
+package_install_test.py --build DIR [--cpack PATH] --version V --sorvel PATH --work DIR [--scratch-root]
 """
 import argparse
 import glob
@@ -100,9 +100,9 @@ def built_bundles(build):
     return sorted(found)
 
 
-def make_package(failures, build, work):
+def make_package(failures, cpack, build, work):
     output_folder = os.path.join(work, "cpack")
-    code, output = run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"),
+    code, output = run([cpack, "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"),
                         "-B", output_folder])
     print(output.rstrip())
     packages = glob.glob(os.path.join(output_folder, "*.deb"))
@@ -280,6 +280,7 @@ def check_lv2ls(failures, root, env, on_machine):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
+    parser.add_argument("--cpack", default="cpack")
     parser.add_argument("--version", required=True)
     parser.add_argument("--sorvel", required=True)
     parser.add_argument("--work", required=True)
@@ -294,7 +295,7 @@ def main():
     env = clean_environment(home)
     failures = Failures()
 
-    deb = make_package(failures, args.build, work)
+    deb = make_package(failures, args.cpack, args.build, work)
     if deb is None:
         return 1
     bundles = built_bundles(args.build)
