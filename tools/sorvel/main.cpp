@@ -1,4 +1,5 @@
 // sorvel: equalizes audio files with the Sorvel engine or a plug-in binary.
+#include "product/version.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
 #include "tools/sorvel/demo.h"
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (command == "--version") {
-            std::puts("sorvel " SORVEL_VERSION);
+            std::printf("sorvel %s\n", sorvel::product::kVersionText);
             return 0;
         }
         std::fputs(kUsage, stderr);
