@@ -1,5 +1,6 @@
 // sorvel: equalizes audio files with the Sorvel engine or a plug-in binary.
 #include "engine/controls.h"
+#include "product/version.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
 #include "tools/sorvel/demo.h"
@@ -27,7 +28,8 @@ const char kUsage[] =
     "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel render IN OUT --au [--set NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel info --vst PATH\n"
-    "  sorvel demo [DIR]\n";
+    "  sorvel demo [DIR]\n"
+    "  sorvel --help | --version\n";
 
 unsigned long long parseUnsigned(const std::string& text, const char* option,
                                  unsigned long long maximum) {
@@ -206,6 +208,10 @@ int main(int argc, char** argv) {
             return runDemo(argc, argv);
         if (command == "--help" || command == "-h" || command == "help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (command == "--version") {
+            std::printf("sorvel %s\n", sorvel::product::kVersionText);
             return 0;
         }
         std::fputs(kUsage, stderr);
