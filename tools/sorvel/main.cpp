@@ -1,6 +1,6 @@
 // sorvel: equalizes audio files with the Sorvel engine or a plug-in binary.
-#include "engine/controls.h"
 #include "product/version.h"
+#include "tools/controls/control_arguments.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
 #include "tools/sorvel/demo.h"
@@ -41,32 +41,6 @@ unsigned long long parseUnsigned(const std::string& text, const char* option,
     if (errno != 0 || *end != '\0' || value > maximum)
         throw CommandError(std::string("bad value for ") + option + ": '" + text + "'");
     return value;
-}
-
-ControlSetting parseSetting(const std::string& text) {
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0)
-        throw CommandError("bad value for --set: '" + text + "' (expected NAME=VALUE)");
-    const std::string number = text.substr(equals + 1);
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(number.c_str(), &end);
-    if (number.empty() || *end != '\0' || errno == ERANGE)
-        throw CommandError("bad value for --set: '" + text + "' (not a number)");
-    // NaN and infinity (also a value beyond single precision) would make every
-    // sample NaN; finite values outside 0..1 are used as given.
-    const auto control = static_cast<float>(value);
-    if (!isFiniteControl(control))
-        throw CommandError("bad value for --set: '" + text + "' (not a finite 32-bit value)");
-    return {text.substr(0, equals), control};
-}
-
-TimedControlSetting parseTimedSetting(const std::string& text) {
-    const size_t colon = text.find(':');
-    if (colon == std::string::npos)
-        throw CommandError("bad value for --set-at: '" + text + "' (expected FRAME:NAME=VALUE)");
-    const auto frame = parseUnsigned(text.substr(0, colon), "--set-at", INT64_MAX);
-    return {int64_t(frame), parseSetting(text.substr(colon + 1))};
 }
 
 std::vector<uint32_t> parseNoiseStates(const std::string& text) {
@@ -130,9 +104,9 @@ ParsedArguments parseArguments(int argc, char** argv, int first) {
             throw CommandError("missing value after " + arg);
         const std::string value = argv[++i];
         if (arg == "--set")
-            r.settings.push_back(parseSetting(value));
+            r.settings.push_back(controls::parseSetArgument(value));
         else if (arg == "--set-at")
-            r.timedSettings.push_back(parseTimedSetting(value));
+            r.timedSettings.push_back(controls::parseSetAtArgument(value));
         else if (arg == "--block")
             r.blockSize = int(parseUnsigned(value, "--block", kLargestBlock));
         else if (arg == "--srand")

@@ -8,14 +8,15 @@ namespace sorvel::vsthost {
 template <typename Sample>
 void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
                        const BlockSink<Sample>& sink, int channels, int32_t blockSize,
-                       std::vector<ScheduledChange> changes, const ProgressReport& progress) {
+                       std::vector<controls::IndexedControlChange> changes,
+                       const ProgressReport& progress) {
     if (channels <= 0 || blockSize <= 0)
         return;
     const auto width = size_t(channels);
     const int64_t frames = int64_t(input.size() / width);
-    std::stable_sort(
-        changes.begin(), changes.end(),
-        [](const ScheduledChange& a, const ScheduledChange& b) { return a.frame < b.frame; });
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const controls::IndexedControlChange& a,
+                        const controls::IndexedControlChange& b) { return a.frame < b.frame; });
 
     // All buffers exist before the first block: the loop below only copies.
     const auto capacity = size_t(std::min<int64_t>(blockSize, frames));
@@ -31,7 +32,7 @@ void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
     size_t nextChange = 0;
     for (int64_t start = 0; start < frames;) {
         for (; nextChange < changes.size() && changes[nextChange].frame <= start; ++nextChange)
-            session.setParameter(changes[nextChange].index, changes[nextChange].value);
+            session.setParameter(changes[nextChange].control, changes[nextChange].value);
         int64_t end = std::min<int64_t>(start + blockSize, frames);
         if (nextChange < changes.size())
             end = std::min(end, changes[nextChange].frame);
@@ -54,7 +55,8 @@ void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
 template <typename Sample>
 void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
                        std::vector<Sample>& output, int channels, int32_t blockSize,
-                       std::vector<ScheduledChange> changes, const ProgressReport& progress) {
+                       std::vector<controls::IndexedControlChange> changes,
+                       const ProgressReport& progress) {
     output.clear();
     if (channels <= 0 || blockSize <= 0)
         return;
@@ -67,15 +69,19 @@ void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
 
 template void renderInterleaved<float>(PluginSession&, const std::vector<float>&,
                                        std::vector<float>&, int, int32_t,
-                                       std::vector<ScheduledChange>, const ProgressReport&);
+                                       std::vector<controls::IndexedControlChange>,
+                                       const ProgressReport&);
 template void renderInterleaved<double>(PluginSession&, const std::vector<double>&,
                                         std::vector<double>&, int, int32_t,
-                                        std::vector<ScheduledChange>, const ProgressReport&);
+                                        std::vector<controls::IndexedControlChange>,
+                                        const ProgressReport&);
 template void renderInterleaved<float>(PluginSession&, const std::vector<float>&,
                                        const BlockSink<float>&, int, int32_t,
-                                       std::vector<ScheduledChange>, const ProgressReport&);
+                                       std::vector<controls::IndexedControlChange>,
+                                       const ProgressReport&);
 template void renderInterleaved<double>(PluginSession&, const std::vector<double>&,
                                         const BlockSink<double>&, int, int32_t,
-                                        std::vector<ScheduledChange>, const ProgressReport&);
+                                        std::vector<controls::IndexedControlChange>,
+                                        const ProgressReport&);
 
 } // namespace sorvel::vsthost
