@@ -4,6 +4,7 @@
 // one NaN sample silence the output from 20 s to about 4 minutes later).
 #include "tests/support/command_runner.h"
 #include "tests/support/passing_guard_engine.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/reference_render.h"
 #include "tests/vsthost/test_files.h"
 #include "tools/sorvel/audio_file.h"
@@ -43,7 +44,8 @@ std::vector<double> signalWithBursts() {
 
 TEST(VstNonFiniteInput, FiniteWhereTheStepsAreAndIdenticalThere) {
     ASSERT_TRUE(fileExists(SORVEL_VST_SO)) << SORVEL_VST_SO << " was not built";
-    const std::string directory = scratchDirectory();
+    const ScratchFolder scratch;
+    const std::string& directory = scratch.folder();
     const std::vector<double> signal = signalWithBursts();
     const std::vector<float> singleSignal(signal.begin(), signal.end());
     RenderPlan plan;
