@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls.h"
+#include "strict_floating_point.h"
 
 #include <cstdint>
 
