@@ -43,7 +43,8 @@ end
 -- creating the session or the track can be undone, and the outputs' latency can
 -- linger. With the master bus connected, an export begins that many samples early;
 -- with the track's inputs connected, the dummy backend's inputs would add to the
--- signal. Detach both until the output latency has stayed at 0 for a few checks.
+-- signal. Detach both until the output latency has stayed at 0 for a few checks;
+-- on a loaded machine the background recomputation can take many seconds.
 local function detach_from_backend ()
 	Session:master_out():output():disconnect_all(nil)
 	local track = Session:route_by_name(kTrackName)
@@ -54,7 +55,7 @@ end
 
 local function wait_for_zero_latency ()
 	local quiet_checks = 0
-	for _ = 1, 500 do
+	for _ = 1, 3000 do
 		detach_from_backend()
 		if Session:worst_output_latency() == 0 then
 			quiet_checks = quiet_checks + 1
