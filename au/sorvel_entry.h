@@ -1,7 +1,10 @@
-// The Component Manager entry of the Sorvel Audio Unit, for hosts that link
-// the unit directly (the command-line tool and the tests).
+// The Audio Unit's two exports: the Component Manager entry and the
+// AudioComponent factory that the bundle's Info.plist names (the only one
+// current macOS and arm64 Macs use). Both reach the same dispatcher.
 #pragma once
 
+#include <AudioUnit/AudioComponent.h>
 #include <CoreServices/CoreServices.h>
 
 extern "C" OSStatus SorvelEntry(ComponentParameters* params, void* obj);
+extern "C" AudioComponentPlugInInterface* SorvelFactory(const AudioComponentDescription* inDesc);

@@ -12,7 +12,8 @@ inline constexpr char kComponentSubtypeCode[] = "Srvl";
 inline constexpr char kComponentManufacturerCode[] = "Qlbk";
 inline constexpr char kDisplayName[] = "quellbrook: Sorvel";
 inline constexpr char kComponentDescription[] = "Four-band equalizer";
-inline constexpr char kEntryPointName[] = "SorvelEntry";
+inline constexpr char kEntryPointName[] = "SorvelEntry";        // Component Manager
+inline constexpr char kFactoryFunctionName[] = "SorvelFactory"; // AudioComponents entry
 inline constexpr char kBundleExecutable[] = "Sorvel";
 inline constexpr char kBundleIdentifier[] = "com.quellbrook.audiounit.Sorvel";
 

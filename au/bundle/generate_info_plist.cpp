@@ -37,7 +37,7 @@ std::string plist() {
     text += "\t<key>AudioComponents</key>\n\t<array>\n\t\t<dict>\n";
     const char* inner = "\t\t\t";
     key("description", kComponentDescription, inner);
-    key("factoryFunction", kEntryPointName, inner);
+    key("factoryFunction", kFactoryFunctionName, inner);
     key("manufacturer", kComponentManufacturerCode, inner);
     key("name", kDisplayName, inner);
     key("subtype", kComponentSubtypeCode, inner);

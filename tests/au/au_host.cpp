@@ -50,14 +50,28 @@ OSStatus pullFromSource(void* refCon, AudioUnitRenderActionFlags* flags, const A
 
 } // namespace
 
-HostedUnit::HostedUnit() {
-    const OSStatus status = OpenAComponent(SorvelComponent(), &unit_);
+AudioComponent SorvelFactoryComponent() {
+    static const AudioComponent component = [] {
+        const AudioComponentDescription description{
+            sorvel::au::fourCharCode(sorvel::au::kComponentTypeCode),
+            sorvel::au::fourCharCode(sorvel::au::kComponentSubtypeCode),
+            sorvel::au::fourCharCode(sorvel::au::kComponentManufacturerCode), 0, 0};
+        return AudioComponentRegister(&description, nullptr, sorvel::au::kComponentVersion,
+                                      SorvelFactory);
+    }();
+    return component;
+}
+
+HostedUnit::HostedUnit(OpenRoute route) {
+    const OSStatus status = route == OpenRoute::Factory
+                                ? AudioComponentInstanceNew(SorvelFactoryComponent(), &unit_)
+                                : OpenAComponent(SorvelComponent(), &unit_);
     EXPECT_EQ(status, noErr);
 }
 
 HostedUnit::~HostedUnit() {
     if (unit_) {
-        EXPECT_EQ(CloseComponent(unit_), noErr);
+        EXPECT_EQ(AudioComponentInstanceDispose(unit_), noErr);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "../CoreFoundation/CoreFoundation.h"
 #include "../CoreServices/CoreServices.h"
+#include "AudioComponent.h"
 #include "CoreAudioTypes.h"
 
 typedef ComponentInstance AudioUnit;
