@@ -1,4 +1,4 @@
-# cmake -DOBJDUMP=... -DOBJECTS=lib.a[;more] -DARCHITECTURE=x86|aarch64 -P CheckNoFusedMultiplyAdd.cmake
+# cmake -DOBJDUMP=... -DOBJECTS=lib.a[|more] -DARCHITECTURE=x86|aarch64 -P CheckNoFusedMultiplyAdd.cmake
 # Fails when the disassembly holds a fused multiply-add: it rounds once where
 # the engine's arithmetic rounds twice, so its output samples would differ.
 if(ARCHITECTURE STREQUAL "x86")
@@ -9,7 +9,8 @@ elseif(ARCHITECTURE STREQUAL "aarch64")
 else()
     message(FATAL_ERROR "unknown ARCHITECTURE '${ARCHITECTURE}'")
 endif()
-foreach(object ${OBJECTS})
+string(REPLACE "|" ";" objects "${OBJECTS}")
+foreach(object ${objects})
     if(NOT EXISTS "${object}")
         message(FATAL_ERROR "${object} was not built")
     endif()

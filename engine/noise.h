@@ -73,7 +73,7 @@ inline float addDither(double sample, int exponent, uint32_t state) noexcept {
 // one sample in 10^8; only then is the exact extended sum formed.
 inline float addDitherExtended(double sample, int exponent, uint32_t state) noexcept {
     const double sum = addNoise(sample, powerOfTwo(exponent + 62), centredState(state));
-    if (!nearSingleRoundingBoundary(sum)) [[likely]]
+    if (!nearSingleRoundingBoundary(sum))
         return static_cast<float>(sum);
     return static_cast<float>(extendedDitherSum(sample, exponent, state));
 }

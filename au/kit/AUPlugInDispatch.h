@@ -16,7 +16,9 @@ template <class Class> class AUPlugInFactory {
 public:
     // Any thread the host opens units on.
     static AudioComponentPlugInInterface* Factory(const AudioComponentDescription*) {
-        return new (std::nothrow) Instance{{&Open, &Close, &Lookup, nullptr}, nullptr, nullptr};
+        auto* instance =
+            new (std::nothrow) Instance{{&Open, &Close, &Lookup, nullptr}, nullptr, nullptr};
+        return instance != nullptr ? &instance->interface : nullptr;
     }
 
 private:
@@ -26,7 +28,8 @@ private:
         Class* object;
     };
 
-    static Instance& instanceOf(void* self) { return *static_cast<Instance*>(self); }
+    // `interface` is the first member of a standard-layout record.
+    static Instance& instanceOf(void* self) { return *reinterpret_cast<Instance*>(self); }
 
     static OSStatus Open(void* self, AudioComponentInstance component) {
         Instance& instance = instanceOf(self);
