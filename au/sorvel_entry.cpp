@@ -1,14 +1,16 @@
 // The component's exports and its dispatcher.
-#include "sorvel_entry.h"
+#include "au/sorvel_entry.h"
 
-#include "sorvel.h"
+#include "au/sorvel.h"
 
-#include "AUPlugInDispatch.h"
-#include "ComponentBase.h"
-#include <CoreServices/CoreServices.h>
+#include "au/kit/AUPlugInDispatch.h"
+#include "au/kit/ComponentBase.h"
+#include "au/kit/CoreServices/CoreServices.h"
 
 #include <memory>
 #include <new>
+
+using sorvel::au::Sorvel;
 
 namespace {
 

@@ -3,8 +3,8 @@
 // current macOS and arm64 Macs use). Both reach the same dispatcher.
 #pragma once
 
-#include <AudioUnit/AudioComponent.h>
-#include <CoreServices/CoreServices.h>
+#include "au/kit/AudioUnit/AudioComponent.h"
+#include "au/kit/CoreServices/CoreServices.h"
 
 extern "C" OSStatus SorvelEntry(ComponentParameters* params, void* obj);
 extern "C" AudioComponentPlugInInterface* SorvelFactory(const AudioComponentDescription* inDesc);

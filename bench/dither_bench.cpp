@@ -3,8 +3,8 @@
 // (meaningful on x86 only) and the plain double-precision dither, side by
 // side in one run. Samples are audio-like, so nearly all take the fast path;
 // `exactPathOnly` is the cost of a sample next to a rounding boundary.
-#include "noise.h"
-#include "ratio_reporter.h"
+#include "bench/ratio_reporter.h"
+#include "engine/noise.h"
 
 #include <benchmark/benchmark.h>
 

@@ -32,7 +32,6 @@ endfunction()
 function(sorvel_add_audio_unit_bundle)
     get_target_property(front_end_sources sorvel_au SOURCES)
     add_library(sorvel_au_component MODULE ${front_end_sources})
-    target_include_directories(sorvel_au_component PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(sorvel_au_component PRIVATE sorvel_au_kit sorvel_engine sorvel_settings
         "-framework AudioUnit" "-framework AudioToolbox"
         "-framework CoreServices" "-framework CoreFoundation")

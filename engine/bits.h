@@ -3,7 +3,7 @@
 // a run-time-less Windows build could not link.
 #pragma once
 
-#include "strict_floating_point.h"
+#include "engine/strict_floating_point.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Per-block coefficients derived from the controls and the sample rate.
 #pragma once
 
-#include "controls.h"
-#include "strict_floating_point.h"
+#include "engine/controls.h"
+#include "engine/strict_floating_point.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "extended_dither.h"
+#include "engine/extended_dither.h"
 
-#include "strict_floating_point.h"
+#include "engine/strict_floating_point.h"
 
 namespace sorvel {
 namespace {

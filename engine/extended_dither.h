@@ -4,8 +4,8 @@
 // aarch64 Linux, 53 on Apple's arm64).
 #pragma once
 
-#include "bits.h"
-#include "strict_floating_point.h"
+#include "engine/bits.h"
+#include "engine/strict_floating_point.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // Per-channel noise generator, the input guard and the output dither.
 #pragma once
 
-#include "bits.h"
-#include "extended_dither.h"
-#include "strict_floating_point.h"
+#include "engine/bits.h"
+#include "engine/extended_dither.h"
+#include "engine/strict_floating_point.h"
 
 #include <cstdint>
 

@@ -6,9 +6,9 @@
 //   { return AUPlugInFactory<X>::Factory(d); }
 #pragma once
 
-#include "AudioUnit/AudioUnit.h"
-#include "ComponentBase.h"
-#include "ComponentCallWords.h"
+#include "au/kit/AudioUnit/AudioUnit.h"
+#include "au/kit/ComponentBase.h"
+#include "au/kit/ComponentCallWords.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 // 64-bit ARM form: FPCR bit 24 (FZ) flushes denormal operands and results of
 // single- and double-precision arithmetic to zero.
-#include "DenormalFlushGuard.h"
+#include "au/kit/DenormalFlushGuard.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 // host does.
 #pragma once
 
-#include "mono_engine.h"
-#include "sorvel.h"
+#include "au/sorvel.h"
+#include "engine/mono_engine.h"
 
-#include <AudioUnit/AudioUnit.h>
+#include "au/kit/AudioUnit/AudioUnit.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -41,7 +41,7 @@ public:
 
     AudioUnit unit() const { return unit_; }
     // The effect object behind a Component Manager instance (for kit-level checks).
-    Sorvel& object() const;
+    sorvel::au::Sorvel& object() const;
 
     OSStatus setFormat(AudioUnitScope scope, UInt32 channels, double sampleRate = 44100.0);
     OSStatus setFormats(UInt32 channels, double sampleRate = 44100.0);

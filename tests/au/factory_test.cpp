@@ -1,8 +1,8 @@
 // The unit opened the way current macOS opens it: through the AudioComponent
 // factory that the bundle's Info.plist names, reaching the same dispatcher as
 // the Component Manager entry.
-#include "au_host.h"
-#include "sorvel_entry.h"
+#include "au/sorvel_entry.h"
+#include "tests/au/au_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The integer form of the per-channel dither sum against what x87 extended
 // precision computes (the reference the Audio Unit has always had on Intel
 // Macs), and its fast path against its exact path on every build.
-#include "extended_dither.h"
-#include "noise.h"
+#include "engine/extended_dither.h"
+#include "engine/noise.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "float_wav.h"
+#include "tests/portable/float_wav.h"
 
 #include <cstdint>
 #include <cstring>

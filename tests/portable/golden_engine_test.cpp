@@ -1,11 +1,11 @@
 // The golden renders through the engine itself, with no command-line tool
 // and no libsndfile, so that builds for other processors and compilers check
 // the same expected samples bit for bit (tests/data/golden/cases.tsv).
-#include "float_wav.h"
+#include "tests/portable/float_wav.h"
 
-#include "controls.h"
-#include "mono_engine.h"
-#include "stereo_engine.h"
+#include "engine/controls.h"
+#include "engine/mono_engine.h"
+#include "engine/stereo_engine.h"
 
 #include <gtest/gtest.h>
 

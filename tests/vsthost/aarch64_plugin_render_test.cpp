@@ -1,9 +1,9 @@
 // Sorvel.so built for 64-bit ARM Linux, loaded by the aarch64 build of the
 // host library under qemu-aarch64, renders exactly what the engine's stereo
 // forms compute here. A fresh process's glibc rand starts at seed 1.
-#include "command_runner.h"
-#include "render_case.h"
-#include "test_files.h"
+#include "tests/support/command_runner.h"
+#include "tests/vsthost/render_case.h"
+#include "tests/vsthost/test_files.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

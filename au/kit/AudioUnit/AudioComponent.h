@@ -5,8 +5,8 @@
 // instance and looks up one method per Audio Unit call.
 #pragma once
 
-#include "../CoreFoundation/CoreFoundation.h"
-#include "../CoreServices/CoreServices.h"
+#include "au/kit/CoreFoundation/CoreFoundation.h"
+#include "au/kit/CoreServices/CoreServices.h"
 
 // The stand-in's instances are Component Manager records, so hosts reach
 // either kind of component through the same AudioUnit handle.

@@ -4,10 +4,10 @@
 // the published interface.
 #pragma once
 
-#include "../CoreFoundation/CoreFoundation.h"
-#include "../CoreServices/CoreServices.h"
-#include "AudioComponent.h"
-#include "CoreAudioTypes.h"
+#include "au/kit/AudioUnit/AudioComponent.h"
+#include "au/kit/AudioUnit/CoreAudioTypes.h"
+#include "au/kit/CoreFoundation/CoreFoundation.h"
+#include "au/kit/CoreServices/CoreServices.h"
 
 typedef ComponentInstance AudioUnit;
 typedef UInt32 AudioUnitPropertyID;

@@ -1,7 +1,7 @@
 // The Component Manager stand-in: keeps registrations and instance storage.
-#include "CoreServices.h"
+#include "au/kit/CoreServices/CoreServices.h"
 
-#include "../AudioUnit/AudioComponent.h"
+#include "au/kit/AudioUnit/AudioComponent.h"
 
 // A registration has either an entry routine or an AudioComponent factory.
 struct ComponentRecord {
