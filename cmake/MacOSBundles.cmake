@@ -32,7 +32,7 @@ endfunction()
 function(sorvel_add_audio_unit_bundle)
     get_target_property(front_end_sources sorvel_au SOURCES)
     add_library(sorvel_au_component MODULE ${front_end_sources})
-    target_link_libraries(sorvel_au_component PRIVATE sorvel_au_kit sorvel_engine sorvel_settings
+    target_link_libraries(sorvel_au_component PRIVATE sorvel_au_kit sorvel_engine sorvel_product
         "-framework AudioUnit" "-framework AudioToolbox"
         "-framework CoreServices" "-framework CoreFoundation")
     set(exports ${CMAKE_CURRENT_BINARY_DIR}/au_exports.txt)

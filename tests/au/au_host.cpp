@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "au/sorvel_entry.h"
-#include "au/sorvel_identity.h"
 #include "tests/au/au_host.h"
 
 #include "au/kit/CAStreamBasicDescription.h"
@@ -14,10 +13,7 @@
 
 Component SorvelComponent() {
     static const Component component = [] {
-        const ComponentDescription description{
-            sorvel::au::fourCharCode(sorvel::au::kComponentTypeCode),
-            sorvel::au::fourCharCode(sorvel::au::kComponentSubtypeCode),
-            sorvel::au::fourCharCode(sorvel::au::kComponentManufacturerCode), 0, 0};
+        const ComponentDescription description = sorvel::au::sorvelComponentDescription();
         return RegisterComponent(&description, SorvelEntry);
     }();
     return component;
@@ -52,11 +48,10 @@ OSStatus pullFromSource(void* refCon, AudioUnitRenderActionFlags* flags, const A
 
 AudioComponent SorvelFactoryComponent() {
     static const AudioComponent component = [] {
-        const AudioComponentDescription description{
-            sorvel::au::fourCharCode(sorvel::au::kComponentTypeCode),
-            sorvel::au::fourCharCode(sorvel::au::kComponentSubtypeCode),
-            sorvel::au::fourCharCode(sorvel::au::kComponentManufacturerCode), 0, 0};
-        return AudioComponentRegister(&description, nullptr, sorvel::au::kComponentVersion,
+        const ComponentDescription d = sorvel::au::sorvelComponentDescription();
+        const AudioComponentDescription description{d.componentType, d.componentSubType,
+                                                    d.componentManufacturer, 0, 0};
+        return AudioComponentRegister(&description, nullptr, sorvel::product::kAuComponentVersion,
                                       SorvelFactory);
     }();
     return component;

@@ -6,6 +6,7 @@
 #include "engine/controls.h"
 #include "engine/mono_engine.h"
 #include "engine/stereo_engine.h"
+#include "product/parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +46,9 @@ void applyOption(GoldenCase& c, const std::string& option, const std::string& va
     } else if (option == "--set") {
         const size_t equals = value.find('=');
         const std::string name = value.substr(0, equals);
-        const auto* entry =
-            std::find_if(std::begin(kParameterTable), std::end(kParameterTable),
-                         [&name](const ParameterInfo& p) { return name == p.name; });
-        ASSERT_NE(entry, std::end(kParameterTable)) << name;
-        c.controls.value[entry - kParameterTable] =
-            std::strtof(value.c_str() + equals + 1, nullptr);
+        const int32_t index = parameterIndexByName(name.c_str());
+        ASSERT_GE(index, 0) << name;
+        c.controls.value[index] = std::strtof(value.c_str() + equals + 1, nullptr);
     } else {
         FAIL() << "option the engine replay does not know: " << option;
     }
