@@ -1,11 +1,14 @@
 // Plug-in binaries that break what a host relies on must give one clear line
 // and a non-zero exit from `sorvel`, never a crash, and leave no output file.
 #include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/test_files.h"
 #include "tools/sorvel/audio_file.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
 
 namespace sorvel::test {
 namespace {
@@ -32,13 +35,14 @@ void expectOneLineFailure(const CommandResult& result, const char* expected) {
 class MisbehavingPluginTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory_ = scratchDirectory();
+        directory_ = scratch_.folder();
         stereoInput_ = directory_ + "/stereo.wav";
         writeWav(stereoInput_, std::vector<float>(2 * 600, 0.25f), 2, 48000);
         notAnObject_ = directory_ + "/text.so";
         std::ofstream(notAnObject_) << "this is not a shared object\n";
     }
 
+    ScratchFolder scratch_;
     std::string directory_, stereoInput_, notAnObject_;
 };
 
@@ -109,6 +113,28 @@ TEST_F(MisbehavingPluginTest, ChangesPastTheEndAreRefused) {
                                      kFixtures + "/mono_main_only.so", "--set-at", "600:Gain=1"}),
                          "--set-at 600 lies past the end");
     EXPECT_FALSE(fileExists(output));
+}
+
+// OUT is checked before the first block: a missing folder or a read-only
+// file is reported by a plug-in that would abort as soon as it processed.
+TEST_F(MisbehavingPluginTest, UnusableOutputIsReportedBeforeRendering) {
+    const std::string readOnly = directory_ + "/kept.wav";
+    std::ofstream(readOnly) << "kept";
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    const struct {
+        std::string output;
+        const char* message;
+    } cases[] = {{directory_ + "/missing/out.wav", "cannot write"},
+                 {readOnly, "is read-only"},
+                 {directory_, "is a folder"}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.output);
+        expectOneLineFailure(runCommand({SORVEL_CLI, "render", stereoInput_, tc.output, "--vst",
+                                         kFixtures + "/aborts_in_process.so"}),
+                             tc.message);
+    }
+    std::ifstream kept(readOnly);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
 // The fixture exports its entry only as `main`: the fallback must find it,

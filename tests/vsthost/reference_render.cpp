@@ -1,6 +1,7 @@
 #include "tests/vsthost/reference_render.h"
 
 #include "engine/stereo_engine.h"
+#include "tests/support/passing_guard_engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,7 @@ std::vector<Sample> renderReference(const std::vector<Sample>& interleaved, cons
     for (int64_t start = 0; start < frames;) {
         for (; nextChange < plan.changes.size() && plan.changes[nextChange].frame <= start;
              ++nextChange)
-            controls.value[plan.changes[nextChange].index] = plan.changes[nextChange].value;
+            controls.value[plan.changes[nextChange].control] = plan.changes[nextChange].value;
         int64_t end = std::min<int64_t>(start + plan.blockSize, frames);
         if (nextChange < plan.changes.size())
             end = std::min(end, plan.changes[nextChange].frame);
@@ -54,6 +55,16 @@ std::vector<float> referenceSingle(const std::vector<float>& interleaved, const 
 std::vector<double> referenceDouble(const std::vector<double>& interleaved, const RenderPlan& plan,
                                     RandomDraw draw) {
     return renderReference(interleaved, plan, draw, processStereoDouble);
+}
+
+std::vector<float> referenceSinglePassingNonFinite(const std::vector<float>& interleaved,
+                                                   const RenderPlan& plan, RandomDraw draw) {
+    return renderReference(interleaved, plan, draw, processStereoSinglePassingNonFinite);
+}
+
+std::vector<double> referenceDoublePassingNonFinite(const std::vector<double>& interleaved,
+                                                    const RenderPlan& plan, RandomDraw draw) {
+    return renderReference(interleaved, plan, draw, processStereoDoublePassingNonFinite);
 }
 
 void resetWindowsRand() {

@@ -4,23 +4,20 @@
 
 #include "engine/noise.h"
 #include "product/parameters.h"
+#include "tools/controls/control_change.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace sorvel::test {
 
-struct ControlChange {
-    int64_t frame; // first frame processed with the new value
-    int32_t index;
-    float value;
-};
+using controls::IndexedControlChange;
 
 struct RenderPlan {
     double sampleRate = 48000.0;
     int32_t blockSize = 512;
     ControlSet initial = defaultControls();
-    std::vector<ControlChange> changes; // sorted by frame
+    std::vector<IndexedControlChange> changes; // sorted by frame
 };
 
 // `draw` seeds the noise states exactly as the plug-in's constructor does.
@@ -28,6 +25,13 @@ std::vector<float> referenceSingle(const std::vector<float>& interleaved, const 
                                    RandomDraw draw);
 std::vector<double> referenceDouble(const std::vector<double>& interleaved, const RenderPlan& plan,
                                     RandomDraw draw);
+
+// The same with the input guard that let NaN and infinity into the cascade:
+// the reference for inputs that hold them.
+std::vector<float> referenceSinglePassingNonFinite(const std::vector<float>& interleaved,
+                                                   const RenderPlan& plan, RandomDraw draw);
+std::vector<double> referenceDoublePassingNonFinite(const std::vector<double>& interleaved,
+                                                    const RenderPlan& plan, RandomDraw draw);
 
 // The Windows C run-time's rand from its initial state, as a DLL that links
 // it statically sees it in a fresh process: 41, 18467, 6334, ...

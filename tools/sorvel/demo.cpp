@@ -47,14 +47,15 @@ void renderDemo(const std::string& folder) {
     const std::string inputPath = folder + "/demo-input.wav";
     const std::string outputPath = folder + "/demo-output.wav";
     const std::vector<float> signal = demoSignal();
-    AudioWriter writer(inputPath, 2, kDemoRate, SampleFormat::Float32);
+    AudioWriter writer(inputPath, 2, kDemoRate, SampleFormat::Float32, int64_t(signal.size() / 2));
     writer.write(signal.data(), int64_t(signal.size() / 2));
     writer.commit();
 
     RenderRequest request;
     request.inputPath = inputPath;
     request.outputPath = outputPath;
-    request.settings = {{"Bass", 0.8f}, {"LMid", 0.35f}, {"High", 0.7f}, {"BassF", 0.3f}};
+    request.settings = {
+        {0, "Bass", 0.8f}, {0, "LMid", 0.35f}, {0, "High", 0.7f}, {0, "BassF", 0.3f}};
     request.srandSeed = 1;
     renderWithEngine(request);
     std::printf("demo input:  %s\ndemo output: %s (Bass 0.8, LMid 0.35, High 0.7, BassF 0.3)\n",

@@ -3,6 +3,8 @@
 // reports) and throws CommandError.
 #pragma once
 
+#include "tools/controls/control_change.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,22 +15,14 @@ namespace sorvel::cli {
 enum class EngineForm { Automatic, Stereo32, Stereo64, Mono };
 enum class Precision { Single, Double };
 
-struct ControlSetting {
-    std::string name; // as hosts see it: "High", "HMid", ...
-    float value;
-};
-
-// A control change that takes effect at an exact frame (--set-at, --vst only).
-struct TimedControlSetting {
-    int64_t frame;
-    ControlSetting setting;
-};
+using controls::NamedControlChange;
 
 struct RenderRequest {
     std::string inputPath;
     std::string outputPath;
-    std::vector<ControlSetting> settings; // in command-line order
+    std::vector<NamedControlChange> settings; // --set, all at frame 0, in command-line order
     int blockSize = 512;
+    bool force = false; // --force: replace a read-only OUT
     std::optional<unsigned> srandSeed;
 
     // Built-in engine (the default back end).
@@ -38,7 +32,7 @@ struct RenderRequest {
     // --vst PATH: a VST 2.4 plug-in binary loaded like a host does.
     std::string vstPath;
     Precision precision = Precision::Single;
-    std::vector<TimedControlSetting> timedSettings;
+    std::vector<NamedControlChange> timedSettings; // --set-at
 
     // --au: the Audio Unit front end driven through its component entry.
     bool audioUnit = false;

@@ -9,6 +9,7 @@
 #include "tools/vsthost/plugin_report.h"
 #include "tools/vsthost/plugin_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,7 +19,6 @@ namespace {
 
 using vsthost::PluginSession;
 using vsthost::ProcessPrecision;
-using vsthost::ScheduledChange;
 
 int32_t parameterIndex(PluginSession& session, const std::string& name) {
     const int32_t index = session.findParameter(name);
@@ -41,32 +41,34 @@ void render(const RenderRequest& request, PluginSession& session, const AudioDat
             ProcessPrecision precision, SampleFormat format) {
     checkChannels(session, input.channels, request.inputPath);
     std::vector<std::pair<int32_t, float>> initial;
-    for (const ControlSetting& setting : request.settings)
-        initial.emplace_back(parameterIndex(session, setting.name), setting.value);
-    std::vector<ScheduledChange> changes;
-    for (const TimedControlSetting& timed : request.timedSettings) {
+    for (const NamedControlChange& setting : request.settings)
+        initial.emplace_back(parameterIndex(session, setting.control), setting.value);
+    std::vector<controls::IndexedControlChange> changes;
+    for (const NamedControlChange& timed : request.timedSettings) {
         if (timed.frame >= input.frames)
             throw CommandError("--set-at " + std::to_string(timed.frame) +
                                " lies past the end of " + request.inputPath + " (" +
                                std::to_string(input.frames) + " frames)");
-        changes.push_back(
-            {timed.frame, parameterIndex(session, timed.setting.name), timed.setting.value});
+        changes.push_back({timed.frame, parameterIndex(session, timed.control), timed.value});
     }
 
+    // OUT is opened before any audio is rendered: a wrong one is reported at once.
+    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format, input.frames,
+                       request.force);
+    // No block is longer than the input, so the plug-in need not be told of more.
+    const auto blockSize = int32_t(std::clamp<int64_t>(input.frames, 1, request.blockSize));
     // A host hands its rate over as a 32-bit float; the engine path does the same.
-    session.open(float(input.sampleRate), request.blockSize, precision);
+    session.open(float(input.sampleRate), blockSize, precision);
     for (const auto& [index, value] : initial)
         session.setParameter(index, value);
     session.resume();
-    std::vector<Sample> output;
     Progress progress("render", input.frames);
-    vsthost::renderInterleaved(session, input.interleaved, output, input.channels,
-                               request.blockSize, changes,
-                               [&](int64_t done) { progress.update(done); });
+    const vsthost::BlockSink<Sample> toFile = [&](const Sample* interleaved, int64_t frames) {
+        writer.write(interleaved, frames);
+    };
+    vsthost::renderInterleaved(session, input.interleaved, toFile, input.channels, blockSize,
+                               changes, [&](int64_t done) { progress.update(done); });
     session.close();
-
-    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format);
-    writer.write(output.data(), input.frames);
     writer.commit();
 }
 
