@@ -3,6 +3,8 @@
 // a run-time-less Windows build could not link.
 #pragma once
 
+#include "engine/strict_floating_point.h"
+
 #include <cstdint>
 #include <cstring>
 

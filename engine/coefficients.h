@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/controls.h"
+#include "engine/strict_floating_point.h"
 
 #include <cstdint>
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "engine/bits.h"
+#include "engine/extended_dither.h"
+#include "engine/strict_floating_point.h"
 
 #include <cstdint>
 
@@ -72,13 +74,15 @@ inline float addDither(double sample, int exponent, uint32_t state) noexcept {
     return static_cast<float>(addNoise(sample, powerOfTwo(exponent + 62), centredState(state)));
 }
 
-// The same sum with a 64-bit significand (x87 extended precision with GCC on
-// x86), rounded to double and then to single precision.
+// The same sum with a 64-bit significand (as x87 extended precision forms it),
+// rounded to double and then to single precision. The double sum decides
+// alone unless it lies next to a single-precision rounding boundary, about
+// one sample in 10^8; only then is the exact extended sum formed.
 inline float addDitherExtended(double sample, int exponent, uint32_t state) noexcept {
-    long double noise = static_cast<long double>(centredState(state)) * 3.553e-44L;
-    noise = noise * static_cast<long double>(powerOfTwo(exponent + 62));
-    const long double sum = static_cast<long double>(sample) + noise;
-    return static_cast<float>(static_cast<double>(sum));
+    const double sum = addNoise(sample, powerOfTwo(exponent + 62), centredState(state));
+    if (!nearSingleRoundingBoundary(sum))
+        return static_cast<float>(sum);
+    return static_cast<float>(extendedDitherSum(sample, exponent, state));
 }
 
 inline float ditherOutput(double sample, uint32_t& state) noexcept {

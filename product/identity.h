@@ -47,7 +47,8 @@ inline constexpr int32_t kVstVendorVersion =
 inline constexpr char kAuTypeCode[] = "aufx"; // an effect
 inline constexpr char kAuSubtypeCode[] = "Srvl";
 inline constexpr char kAuManufacturerCode[] = "Qlbk";
-inline constexpr char kAuEntryPointName[] = "SorvelEntry";
+inline constexpr char kAuEntryPointName[] = "SorvelEntry";        // Component Manager
+inline constexpr char kAuFactoryFunctionName[] = "SorvelFactory"; // AudioComponents entry
 inline constexpr const char* kAuBundleExecutable = kName;
 inline constexpr char kAuBundleIdentifier[] = "com.quellbrook.audiounit.Sorvel";
 static_assert(kVersionMinor < 256 && kVersionPatch < 256, "one byte each in the component version");

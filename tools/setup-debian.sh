@@ -4,7 +4,7 @@
 set -eu
 
 packages="cmake g++ make python3 pkg-config
-libgtest-dev libbenchmark-dev libsndfile1-dev
+libgtest-dev googletest libbenchmark-dev libsndfile1-dev
 clang libclang-rt-14-dev clang-format
 g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 gcc-12-multilib g++-12-multilib g++-aarch64-linux-gnu qemu-user wine64

@@ -32,7 +32,7 @@ std::string plist() {
     text += "\t<key>AudioComponents</key>\n\t<array>\n\t\t<dict>\n";
     const char* inner = "\t\t\t";
     key("description", kDescription, inner);
-    key("factoryFunction", kAuEntryPointName, inner);
+    key("factoryFunction", kAuFactoryFunctionName, inner);
     key("manufacturer", kAuManufacturerCode, inner);
     key("name", kAuDisplayName.c_str(), inner);
     key("subtype", kAuSubtypeCode, inner);

@@ -44,8 +44,11 @@ public:
 };
 
 // The component's dispatcher. Each product defines Dispatch for its own class:
-// open creates the object, everything else goes to the kit.
+// open creates the object, everything else goes to the kit. Open creates it
+// for an AudioComponent instance (AUPlugInDispatch.h), which keeps the
+// object itself instead of in Component Manager storage.
 template <class Class> class ComponentEntryPoint {
 public:
     static OSStatus Dispatch(ComponentParameters* params, Class* obj);
+    static OSStatus Open(ComponentInstance instance, Class*& obj);
 };

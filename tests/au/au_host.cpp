@@ -46,14 +46,27 @@ OSStatus pullFromSource(void* refCon, AudioUnitRenderActionFlags* flags, const A
 
 } // namespace
 
-HostedUnit::HostedUnit() {
-    const OSStatus status = OpenAComponent(SorvelComponent(), &unit_);
+AudioComponent SorvelFactoryComponent() {
+    static const AudioComponent component = [] {
+        const ComponentDescription d = sorvel::au::sorvelComponentDescription();
+        const AudioComponentDescription description{d.componentType, d.componentSubType,
+                                                    d.componentManufacturer, 0, 0};
+        return AudioComponentRegister(&description, nullptr, sorvel::product::kAuComponentVersion,
+                                      SorvelFactory);
+    }();
+    return component;
+}
+
+HostedUnit::HostedUnit(OpenRoute route) {
+    const OSStatus status = route == OpenRoute::Factory
+                                ? AudioComponentInstanceNew(SorvelFactoryComponent(), &unit_)
+                                : OpenAComponent(SorvelComponent(), &unit_);
     EXPECT_EQ(status, noErr);
 }
 
 HostedUnit::~HostedUnit() {
     if (unit_) {
-        EXPECT_EQ(CloseComponent(unit_), noErr);
+        EXPECT_EQ(AudioComponentInstanceDispose(unit_), noErr);
     }
 }
 

@@ -16,8 +16,12 @@
 
 using Channels = std::vector<std::vector<float>>;
 
-// The registration every test instance opens.
+// The registrations test instances open: by the Component Manager entry, and
+// by the AudioComponent factory the bundle's Info.plist names.
 Component SorvelComponent();
+AudioComponent SorvelFactoryComponent();
+
+enum class OpenRoute { ComponentEntry, Factory };
 
 // Feeds the unit from per-channel sample arrays through a render callback.
 struct InputSource {
@@ -31,14 +35,14 @@ struct InputSource {
 
 class HostedUnit {
 public:
-    HostedUnit();
+    explicit HostedUnit(OpenRoute route = OpenRoute::ComponentEntry);
     ~HostedUnit();
     HostedUnit(const HostedUnit&) = delete;
     HostedUnit& operator=(const HostedUnit&) = delete;
 
     AudioUnit unit() const { return unit_; }
-    sorvel::au::Sorvel&
-    object() const; // the effect object behind the instance (for kit-level checks)
+    // The effect object behind a Component Manager instance (for kit-level checks).
+    sorvel::au::Sorvel& object() const;
 
     OSStatus setFormat(AudioUnitScope scope, UInt32 channels, double sampleRate = 44100.0);
     OSStatus setFormats(UInt32 channels, double sampleRate = 44100.0);

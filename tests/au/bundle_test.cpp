@@ -40,7 +40,8 @@ TEST(BundleDescription, MatchesTheCodesConstants) {
     EXPECT_EQ(valueAfterKey(entry, "subtype"), kAuSubtypeCode);
     EXPECT_EQ(valueAfterKey(entry, "manufacturer"), kAuManufacturerCode);
     EXPECT_EQ(valueAfterKey(entry, "name"), "quellbrook: Sorvel");
-    EXPECT_EQ(valueAfterKey(entry, "factoryFunction"), "SorvelEntry");
+    EXPECT_EQ(valueAfterKey(entry, "factoryFunction"), "SorvelFactory");
+    EXPECT_EQ(valueAfterKey(entry, "factoryFunction"), kAuFactoryFunctionName);
     EXPECT_EQ(valueAfterKey(entry, "version"), std::to_string(kAuComponentVersion));
     EXPECT_EQ(valueAfterKey(plist, "CFBundleShortVersionString"), "1.0.0");
     EXPECT_EQ(valueAfterKey(plist, "CFBundleVersion"), "1.0.0");

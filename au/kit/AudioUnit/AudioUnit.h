@@ -4,6 +4,7 @@
 // the published interface.
 #pragma once
 
+#include "au/kit/AudioUnit/AudioComponent.h"
 #include "au/kit/AudioUnit/CoreAudioTypes.h"
 #include "au/kit/CoreFoundation/CoreFoundation.h"
 #include "au/kit/CoreServices/CoreServices.h"

@@ -7,7 +7,17 @@ using componentcall::makeRecord;
 
 namespace {
 
+// An instance made by an AudioComponent factory is called through the method
+// its plug-in interface looks up, with the call's own signature.
 template <typename... Args> OSStatus call(AudioUnit unit, SInt16 selector, Args... args) {
+    if (AudioComponentPlugInInterface* plugIn = AudioComponentInstancePlugIn(unit)) {
+        const AudioComponentMethod method = plugIn->Lookup(selector);
+        if (method == nullptr)
+            return badComponentSelector;
+        using Signature = OSStatus (*)(void*, Args...);
+        using Plain = void (*)(); // casts between function types go through it
+        return reinterpret_cast<Signature>(reinterpret_cast<Plain>(method))(plugIn, args...);
+    }
     ComponentParameters params = makeRecord(selector, args...);
     return CallComponentDispatch(unit, &params);
 }

@@ -1,18 +1,23 @@
 // The Component Manager stand-in: keeps registrations and instance storage.
 #include "au/kit/CoreServices/CoreServices.h"
 
+#include "au/kit/AudioUnit/AudioComponent.h"
+
+// A registration has either an entry routine or an AudioComponent factory.
 struct ComponentRecord {
     ComponentDescription description;
     ComponentRoutine entry;
+    AudioComponentFactoryFunction factory;
 };
 
 struct ComponentInstanceRecord {
     Component component;
     Handle storage;
+    AudioComponentPlugInInterface* plugIn; // instances made through the factory
 };
 
 Component RegisterComponent(const ComponentDescription* description, ComponentRoutine entry) {
-    return new ComponentRecord{*description, entry};
+    return new ComponentRecord{*description, entry, nullptr};
 }
 
 void UnregisterComponent(Component component) {
@@ -21,7 +26,7 @@ void UnregisterComponent(Component component) {
 
 OSStatus OpenAComponent(Component component, ComponentInstance* instance) {
     *instance = nullptr;
-    auto* record = new ComponentInstanceRecord{component, nullptr};
+    auto* record = new ComponentInstanceRecord{component, nullptr, nullptr};
     ComponentParameters params{};
     params.what = kComponentOpenSelect;
     params.paramSize = sizeof(long);
@@ -78,4 +83,49 @@ OSStatus CallComponentVersion(ComponentInstance instance) {
     ComponentParameters params{};
     params.what = kComponentVersionSelect;
     return CallComponentDispatch(instance, &params);
+}
+
+AudioComponent AudioComponentRegister(const AudioComponentDescription* inDesc, CFStringRef, UInt32,
+                                      AudioComponentFactoryFunction inFactory) {
+    const ComponentDescription description{inDesc->componentType, inDesc->componentSubType,
+                                           inDesc->componentManufacturer, inDesc->componentFlags,
+                                           inDesc->componentFlagsMask};
+    return new ComponentRecord{description, nullptr, inFactory};
+}
+
+OSStatus AudioComponentInstanceNew(AudioComponent inComponent,
+                                   AudioComponentInstance* outInstance) {
+    *outInstance = nullptr;
+    if (inComponent == nullptr || inComponent->factory == nullptr)
+        return badComponentSelector;
+    const ComponentDescription& d = inComponent->description;
+    const AudioComponentDescription description{d.componentType, d.componentSubType,
+                                                d.componentManufacturer, d.componentFlags,
+                                                d.componentFlagsMask};
+    AudioComponentPlugInInterface* plugIn = inComponent->factory(&description);
+    if (plugIn == nullptr)
+        return memFullErr;
+    auto* record = new ComponentInstanceRecord{inComponent, nullptr, plugIn};
+    const OSStatus status = plugIn->Open(plugIn, record);
+    if (status != noErr) {
+        plugIn->Close(plugIn);
+        delete record;
+        return status;
+    }
+    *outInstance = record;
+    return noErr;
+}
+
+OSStatus AudioComponentInstanceDispose(AudioComponentInstance inInstance) {
+    if (inInstance == nullptr)
+        return badComponentInstance;
+    if (inInstance->plugIn == nullptr)
+        return CloseComponent(inInstance);
+    const OSStatus status = inInstance->plugIn->Close(inInstance->plugIn);
+    delete inInstance;
+    return status;
+}
+
+AudioComponentPlugInInterface* AudioComponentInstancePlugIn(AudioComponentInstance instance) {
+    return instance->plugIn;
 }

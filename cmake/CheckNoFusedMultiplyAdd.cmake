@@ -1,0 +1,32 @@
+# cmake -DOBJDUMP=... -DOBJECTS=lib.a[|more] -DARCHITECTURE=x86|aarch64 -P CheckNoFusedMultiplyAdd.cmake
+# Fails when the disassembly holds a fused multiply-add: it rounds once where
+# the engine's arithmetic rounds twice, so its output samples would differ.
+if(ARCHITECTURE STREQUAL "x86")
+    # FMA3 (vfmadd132sd...), FMA4 (vfmaddsd...), and the negated and alternating forms.
+    set(pattern "\t(vfn?m(add|sub)[0-9a-z]*|vfm(addsub|subadd)[0-9a-z]*)[ \t\n]")
+elseif(ARCHITECTURE STREQUAL "aarch64")
+    set(pattern "\t(fn?madd|fn?msub|fmla|fmls)[ \t\n]")
+else()
+    message(FATAL_ERROR "unknown ARCHITECTURE '${ARCHITECTURE}'")
+endif()
+string(REPLACE "|" ";" objects "${OBJECTS}")
+foreach(object ${objects})
+    if(NOT EXISTS "${object}")
+        message(FATAL_ERROR "${object} was not built")
+    endif()
+    execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn "${object}"
+                    OUTPUT_VARIABLE disassembly RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${OBJDUMP} failed on ${object}")
+    endif()
+    if(NOT disassembly MATCHES "\n *[0-9a-f]+:\t")
+        message(FATAL_ERROR "${object}: no code found in the disassembly")
+    endif()
+    string(REGEX MATCHALL "[^\n]*${pattern}[^\n]*" fused "${disassembly}")
+    if(fused)
+        list(LENGTH fused count)
+        list(GET fused 0 first)
+        message(FATAL_ERROR "${object}: ${count} fused multiply-add instructions, first:\n${first}")
+    endif()
+    message(STATUS "${object}: no fused multiply-add")
+endforeach()
