@@ -18,7 +18,7 @@ struct ControlSetting {
     float value;
 };
 
-// A control change that takes effect at an exact frame (--set-at, --vst only).
+// A control change that takes effect at an exact frame (--set-at, --vst and --clap).
 struct TimedControlSetting {
     int64_t frame;
     ControlSetting setting;
@@ -37,8 +37,10 @@ struct RenderRequest {
 
     // --vst PATH: a VST 2.4 plug-in binary loaded like a host does.
     std::string vstPath;
-    Precision precision = Precision::Single;
-    std::vector<TimedControlSetting> timedSettings;
+    // --clap PATH: the first plug-in of a CLAP file, loaded like a host does.
+    std::string clapPath;
+    Precision precision = Precision::Single;        // --vst and --clap
+    std::vector<TimedControlSetting> timedSettings; // --vst and --clap
 
     // --au: the Audio Unit front end driven through its component entry.
     bool audioUnit = false;
