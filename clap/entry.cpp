@@ -1,4 +1,5 @@
 // The library's one export, clap_entry, and the plug-in factory behind it.
+#include "clap/platform/runtime.h"
 #include "clap/plugin_record.h"
 #include "clap/sorvel_clap.h"
 #include "clap/text.h"
@@ -26,8 +27,10 @@ const clapabi::Plugin* createPlugin(const clapabi::PluginFactory*, const clapabi
         !clapabi::versionIsCompatible(host->clapVersion) ||
         !textEquals(pluginId, pluginDescriptor().id))
         return nullptr;
-    SorvelClap* instance = new (std::nothrow) SorvelClap(host);
-    return instance != nullptr ? instance->record() : nullptr;
+    void* storage = allocateInstanceStorage(sizeof(SorvelClap));
+    if (storage == nullptr)
+        return nullptr;
+    return (new (storage) SorvelClap(host))->record();
 }
 
 const clapabi::PluginFactory kFactory = {pluginCount, descriptorAt, createPlugin};
@@ -46,5 +49,12 @@ const void* getFactory(const char* factoryId) {
 } // namespace
 } // namespace sorvel::clap
 
+#if defined(_WIN32)
+#define SORVEL_CLAP_EXPORT __declspec(dllexport)
+#else
+#define SORVEL_CLAP_EXPORT __attribute__((visibility("default")))
+#endif
+
+// Read by hosts after loading the library; init is called before anything else.
 extern "C" SORVEL_CLAP_EXPORT const clapabi::PluginEntry clap_entry = {
     clapabi::kVersion, sorvel::clap::init, sorvel::clap::deinit, sorvel::clap::getFactory};

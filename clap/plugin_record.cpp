@@ -1,5 +1,6 @@
 #include "clap/plugin_record.h"
 
+#include "clap/platform/runtime.h"
 #include "clap/sorvel_clap.h"
 #include "clap/text.h"
 #include "product_view/product_view.h"
@@ -28,7 +29,9 @@ bool init(const clapabi::Plugin*) {
 
 // Main thread.
 void destroy(const clapabi::Plugin* plugin) {
-    delete &SorvelClap::of(plugin);
+    SorvelClap& instance = SorvelClap::of(plugin);
+    instance.~SorvelClap();
+    releaseInstanceStorage(&instance);
 }
 
 // Main thread.

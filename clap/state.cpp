@@ -22,7 +22,7 @@ bool SorvelClap::saveState(const clapabi::OutputStream& stream) const noexcept {
 
 bool SorvelClap::loadState(const clapabi::InputStream& stream) noexcept {
     // One byte more than a chunk, to tell a longer stream from an exact one.
-    unsigned char bytes[product::kStateChunkBytes + 1];
+    unsigned char bytes[product::kStateChunkBytes + 1] = {};
     uint64_t total = 0;
     while (total < sizeof bytes) {
         const int64_t moved = stream.read(&stream, bytes + total, sizeof bytes - total);
@@ -34,7 +34,7 @@ bool SorvelClap::loadState(const clapabi::InputStream& stream) noexcept {
     }
     if (total != uint64_t(product::kStateChunkBytes))
         return false;
-    unsigned char chunk[product::kStateChunkBytes];
+    unsigned char chunk[product::kStateChunkBytes] = {};
     for (int i = 0; i < product::kStateChunkBytes; ++i)
         chunk[i] = bytes[i];
     const ControlSet restored = product::decodeStateChunk(chunk);

@@ -9,15 +9,23 @@
 
 namespace sorvel::product {
 
+// A float and its bits. GCC defines reading the other member of a union; a
+// memcpy here trips its uninitialised-use analysis in the freestanding
+// Windows builds.
+union FloatBits {
+    float value;
+    uint32_t bits;
+};
+
 inline constexpr int kStateChunkBytes = 4 * kNumParameters;
 
 inline void encodeStateChunk(const ControlSet& controls,
                              unsigned char (&chunk)[kStateChunkBytes]) noexcept {
     for (int i = 0; i < kNumParameters; ++i) {
-        uint32_t bits;
-        __builtin_memcpy(&bits, &controls.value[i], sizeof bits);
+        FloatBits word;
+        word.value = controls.value[i];
         for (int b = 0; b < 4; ++b)
-            chunk[4 * i + b] = static_cast<unsigned char>(bits >> (8 * b));
+            chunk[4 * i + b] = static_cast<unsigned char>(word.bits >> (8 * b));
     }
 }
 
@@ -26,11 +34,11 @@ inline void encodeStateChunk(const ControlSet& controls,
 inline ControlSet decodeStateChunk(const unsigned char (&chunk)[kStateChunkBytes]) noexcept {
     ControlSet controls;
     for (int i = 0; i < kNumParameters; ++i) {
-        uint32_t bits = 0;
+        FloatBits word;
+        word.bits = 0;
         for (int b = 0; b < 4; ++b)
-            bits |= uint32_t(chunk[4 * i + b]) << (8 * b);
-        float value;
-        __builtin_memcpy(&value, &bits, sizeof value);
+            word.bits |= uint32_t(chunk[4 * i + b]) << (8 * b);
+        float value = word.value;
         if (value < kParameterMinimum)
             value = kParameterMinimum;
         else if (value > kParameterMaximum)
