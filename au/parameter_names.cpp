@@ -1,4 +1,4 @@
-#include "parameter_names.h"
+#include "au/parameter_names.h"
 
 using sorvel::kParameterTable;
 

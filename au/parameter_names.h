@@ -2,9 +2,9 @@
 // parameter table. They live for the whole process and are never released.
 #pragma once
 
-#include <CoreFoundation/CoreFoundation.h>
+#include "au/kit/CoreFoundation/CoreFoundation.h"
 
-#include "controls.h"
+#include "engine/controls.h"
 
 extern const CFStringRef kParameterAName;
 extern const CFStringRef kParameterBName;

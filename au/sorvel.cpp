@@ -1,8 +1,10 @@
-#include "sorvel.h"
+#include "au/sorvel.h"
 
-#include "controls.h"
-#include "parameter_names.h"
-#include "sorvel_identity.h"
+#include "au/parameter_names.h"
+#include "au/sorvel_identity.h"
+#include "engine/controls.h"
+
+namespace sorvel::au {
 
 using sorvel::kNumParameters;
 using sorvel::kParameterTable;
@@ -86,3 +88,5 @@ bool Sorvel::SupportsTail() {
 AUKernelBase* Sorvel::NewKernel() {
     return new SorvelKernel(this);
 }
+
+} // namespace sorvel::au

@@ -2,8 +2,10 @@
 // global parameter element and whose kernels run the engine per channel.
 #pragma once
 
-#include "AUEffectBase.h"
-#include "mono_engine.h"
+#include "au/kit/AUEffectBase.h"
+#include "engine/mono_engine.h"
+
+namespace sorvel::au {
 
 class Sorvel : public AUEffectBase {
 public:
@@ -56,3 +58,5 @@ public:
         sorvel::MonoEngine mEngine{}; // Reset gives it its real start
     };
 };
+
+} // namespace sorvel::au

@@ -1,11 +1,13 @@
 // The component's only export and its dispatcher.
-#include "sorvel.h"
+#include "au/sorvel.h"
 
-#include "ComponentBase.h"
-#include <CoreServices/CoreServices.h>
+#include "au/kit/ComponentBase.h"
+#include "au/kit/CoreServices/CoreServices.h"
 
 #include <memory>
 #include <new>
+
+using sorvel::au::Sorvel;
 
 namespace {
 

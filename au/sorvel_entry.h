@@ -2,6 +2,6 @@
 // the unit directly (the command-line tool and the tests).
 #pragma once
 
-#include <CoreServices/CoreServices.h>
+#include "au/kit/CoreServices/CoreServices.h"
 
 extern "C" OSStatus SorvelEntry(ComponentParameters* params, void* obj);

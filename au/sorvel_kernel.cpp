@@ -1,8 +1,10 @@
-#include "sorvel.h"
+#include "au/sorvel.h"
 
-#include "controls.h"
+#include "engine/controls.h"
 
 #include <cstdlib>
+
+namespace sorvel::au {
 
 Sorvel::SorvelKernel::~SorvelKernel() = default;
 
@@ -20,3 +22,5 @@ void Sorvel::SorvelKernel::Process(const Float32* source, Float32* destination, 
         controls.value[id] = GetParameter(AudioUnitParameterID(id));
     sorvel::processMono(mEngine, controls, sampleRate, source, destination, frames, channelStride);
 }
+
+} // namespace sorvel::au

@@ -1,12 +1,12 @@
 // What the Audio Unit layer costs on top of the engine: a stereo 512-frame
 // render through SorvelEntry and the stand-in kit, against the engine's
 // per-channel processor run directly on the same buffers, side by side.
-#include "mono_engine.h"
-#include "sorvel_entry.h"
-#include "sorvel_identity.h"
+#include "au/sorvel_entry.h"
+#include "au/sorvel_identity.h"
+#include "engine/mono_engine.h"
 
-#include "CAStreamBasicDescription.h"
-#include <AudioUnit/AudioUnit.h>
+#include "au/kit/AudioUnit/AudioUnit.h"
+#include "au/kit/CAStreamBasicDescription.h"
 
 #include <benchmark/benchmark.h>
 

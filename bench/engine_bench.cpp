@@ -1,9 +1,9 @@
 // Cost per frame of the three block processors against a biquad yardstick,
 // measured side by side in one run, with the ratios the design aims at.
-#include "biquad_yardstick.h"
-#include "mono_engine.h"
-#include "ratio_reporter.h"
-#include "stereo_engine.h"
+#include "bench/biquad_yardstick.h"
+#include "bench/ratio_reporter.h"
+#include "engine/mono_engine.h"
+#include "engine/stereo_engine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,10 +10,10 @@
 //            0.5, 0.7, 0.85), each +7.2 dB (g_k 0.6); the other 12 stay off.
 //   ZamEQ2:  both peaking bands boosted (Boost/Cut 1 and 2 at 0.85,
 //            +9.5 dB); mono, so two instances make the stereo pair.
-#include "host_error.h"
-#include "plugin_module.h"
-#include "plugin_session.h"
-#include "ratio_reporter.h"
+#include "bench/ratio_reporter.h"
+#include "tools/vsthost/host_error.h"
+#include "tools/vsthost/plugin_module.h"
+#include "tools/vsthost/plugin_session.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,9 @@
 # multiply-add or reassociation changes output bits, so contraction is off
 # everywhere and no fast-math or host-specific tuning is ever enabled.
 add_library(sorvel_settings INTERFACE)
+# Every include names its file from the repository root ("engine/noise.h"),
+# so one spelling means one file in every target.
+target_include_directories(sorvel_settings INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_features(sorvel_settings INTERFACE cxx_std_17)
 target_compile_options(sorvel_settings INTERFACE
     -ffp-contract=off

@@ -8,7 +8,7 @@
 // the signal) and therefore take every branch together.
 #pragma once
 
-#include "coefficients.h"
+#include "engine/coefficients.h"
 
 namespace sorvel {
 

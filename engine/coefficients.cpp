@@ -1,6 +1,6 @@
-#include "coefficients.h"
+#include "engine/coefficients.h"
 
-#include "exact_cube.h"
+#include "engine/exact_cube.h"
 
 namespace sorvel {
 namespace {

@@ -1,7 +1,7 @@
 // Per-block coefficients derived from the controls and the sample rate.
 #pragma once
 
-#include "controls.h"
+#include "engine/controls.h"
 
 #include <cstdint>
 

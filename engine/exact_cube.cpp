@@ -1,6 +1,6 @@
-#include "exact_cube.h"
+#include "engine/exact_cube.h"
 
-#include "bits.h"
+#include "engine/bits.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "mono_engine.h"
+#include "engine/mono_engine.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
 // The per-channel block processor an Audio Unit kernel runs, and its state.
 #pragma once
 
-#include "cascade.h"
-#include "controls.h"
-#include "noise.h"
+#include "engine/cascade.h"
+#include "engine/controls.h"
+#include "engine/noise.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Per-channel noise generator, the input guard and the output dither.
 #pragma once
 
-#include "bits.h"
+#include "engine/bits.h"
 
 #include <cstdint>
 

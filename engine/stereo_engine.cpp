@@ -1,4 +1,4 @@
-#include "stereo_engine.h"
+#include "engine/stereo_engine.h"
 
 namespace sorvel {
 namespace {

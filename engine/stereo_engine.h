@@ -1,9 +1,9 @@
 // The stereo block processors a VST effect exposes, and the state they share.
 #pragma once
 
-#include "cascade.h"
-#include "controls.h"
-#include "noise.h"
+#include "engine/cascade.h"
+#include "engine/controls.h"
+#include "engine/noise.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // fixed at construction, so the set only keeps pointers and never allocates.
 #pragma once
 
-#include "kit/text.h"
+#include "vst/kit/text.h"
 
 namespace sorvel::vst {
 

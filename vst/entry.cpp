@@ -1,10 +1,11 @@
 // The exported entry of the plug-in library and the creation of instances.
-#include "sorvel.h"
+#include "vst/sorvel.h"
 
-#include "kit/entry_attributes.h"
-#include "platform/runtime.h"
+#include "vst/kit/entry_attributes.h"
 
 #include <cstddef>
+
+namespace sorvel::vst {
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
     void* storage = AudioEffect::operator new(sizeof(Sorvel));
@@ -15,6 +16,8 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
         bytes[i] = 0;
     return new (storage) Sorvel(audioMaster);
 }
+
+} // namespace sorvel::vst
 
 #if defined(_WIN32)
 #define SORVEL_EXPORT
@@ -29,7 +32,7 @@ VSTPluginMain(audioMasterCallback audioMaster) {
     if (audioMaster == nullptr ||
         audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
-    AudioEffect* effect = createEffectInstance(audioMaster);
+    AudioEffect* effect = sorvel::vst::createEffectInstance(audioMaster);
     return effect != nullptr ? effect->getAeffect() : nullptr;
 }
 

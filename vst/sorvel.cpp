@@ -1,7 +1,9 @@
-#include "sorvel.h"
+#include "vst/sorvel.h"
 
-#include "kit/text.h"
-#include "platform/runtime.h"
+#include "vst/kit/text.h"
+#include "vst/platform/random_draw.h"
+
+namespace sorvel::vst {
 
 static_assert(std::atomic<float>::is_always_lock_free,
               "a control must be written and read whole without a lock");
@@ -84,3 +86,5 @@ VstInt32 Sorvel::canDo(const char* text) {
 VstInt32 Sorvel::getPlugCategory() {
     return kPlugCategEffect;
 }
+
+} // namespace sorvel::vst

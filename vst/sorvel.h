@@ -2,11 +2,13 @@
 // eight parameters, no programs, state saved as a chunk.
 #pragma once
 
-#include "capability_set.h"
-#include "kit/audio_effect_x.h"
-#include "stereo_engine.h"
+#include "engine/stereo_engine.h"
+#include "vst/capability_set.h"
+#include "vst/kit/audio_effect_x.h"
 
 #include <atomic>
+
+namespace sorvel::vst {
 
 class Sorvel : public AudioEffectX {
 public:
@@ -58,3 +60,5 @@ private:
 
 // Makes one Sorvel object in zeroed storage; null when there is no memory.
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster);
+
+} // namespace sorvel::vst

@@ -1,11 +1,13 @@
 // The saved state: the eight controls as little-endian 32-bit floats, 32
 // bytes, no header. Byte order is spelled out so that a chunk saved by any
 // build reads back in every other.
-#include "sorvel.h"
+#include "vst/sorvel.h"
 
-#include "platform/runtime.h"
+#include "vst/kit/storage.h"
 
 #include <cstdint>
+
+namespace sorvel::vst {
 
 namespace {
 
@@ -68,3 +70,5 @@ VstInt32 Sorvel::setChunk(void* data, VstInt32 byteSize, bool) {
         controls[i].store(clampToUnit(loadLittleEndian(bytes + 4 * i)), std::memory_order_relaxed);
     return 0;
 }
+
+} // namespace sorvel::vst

@@ -1,7 +1,9 @@
 // Parameters and the program name, as hosts list, automate and show them.
-#include "sorvel.h"
+#include "vst/sorvel.h"
 
-#include "kit/text.h"
+#include "vst/kit/text.h"
+
+namespace sorvel::vst {
 
 namespace {
 
@@ -44,3 +46,5 @@ void Sorvel::getParameterName(VstInt32 index, char* text) {
     if (isValidIndex(index))
         vstkit::copyText(text, sorvel::kParameterTable[index].name, kVstMaxParamStrLen);
 }
+
+} // namespace sorvel::vst

@@ -1,4 +1,6 @@
 # Sorvel64.dll / Sorvel32.dll: freestanding, importing only KERNEL32.dll.
+# One target compiles kit, effect and engine with the freestanding flags; the
+# layers stay apart through cmake/IncludeLayers.cmake, as in the native build.
 # The engine sources are compiled into the DLL with the engine's own flags
 # (sorvel_settings) plus the freestanding ones, which change no arithmetic.
 get_target_property(engine_sources sorvel_engine SOURCES)
@@ -15,12 +17,11 @@ endif()
 
 add_library(sorvel_vst SHARED
     ${engine_sources}
-    ${SORVEL_VST_SOURCES}
+    ${SORVEL_VST_KIT_SOURCES}
+    ${SORVEL_VST_EFFECT_SOURCES}
     entry.cpp
     platform/windows_runtime.cpp
     platform/windows_exports.def)
-target_include_directories(sorvel_vst PRIVATE
-    ${engine_dir} ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/kit)
 target_link_libraries(sorvel_vst PRIVATE sorvel_settings)
 # -fbuiltin after -ffreestanding keeps fixed-size memcpy inline: the engine
 # reads float bits through it once per sample.

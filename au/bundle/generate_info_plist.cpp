@@ -1,6 +1,6 @@
 // Writes the bundle description (Info.plist) of the Audio Unit from the same
 // identity constants the code uses. Usage: generate_info_plist OUTPUT
-#include "sorvel_identity.h"
+#include "au/sorvel_identity.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
-#include "AUBase.h"
+#include "au/kit/AUBase.h"
 
-#include "DenormalFlushGuard.h"
+#include "au/kit/DenormalFlushGuard.h"
 
 AUBase::AUBase(ComponentInstance instance, UInt32 numInputElements, UInt32 numOutputElements)
     : ComponentBase(instance), mInitialNumInputs(numInputElements),

@@ -3,10 +3,10 @@
 // scheduled parameter events, saved state and the outer render call.
 #pragma once
 
-#include "AUScopeElement.h"
-#include "AudioUnit/AudioUnit.h"
-#include "CAStreamBasicDescription.h"
-#include "ComponentBase.h"
+#include "au/kit/AUScopeElement.h"
+#include "au/kit/AudioUnit/AudioUnit.h"
+#include "au/kit/CAStreamBasicDescription.h"
+#include "au/kit/ComponentBase.h"
 
 #include <vector>
 

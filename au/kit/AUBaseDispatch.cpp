@@ -1,7 +1,7 @@
 // Decodes the Audio Unit selectors' parameter words and calls the unit.
-#include "AUBase.h"
+#include "au/kit/AUBase.h"
 
-#include "ComponentCallWords.h"
+#include "au/kit/ComponentCallWords.h"
 
 using componentcall::argument;
 using componentcall::wordCount;

@@ -1,5 +1,5 @@
 // The standard properties every unit answers before its own ones.
-#include "AUBase.h"
+#include "au/kit/AUBase.h"
 
 #include <cstring>
 

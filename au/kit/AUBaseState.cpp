@@ -2,7 +2,7 @@
 // component's identity and a "parameters" dictionary that maps each global
 // parameter ID, written in decimal, to its value. Restoring checks the whole
 // state first, so a damaged one changes nothing.
-#include "AUBase.h"
+#include "au/kit/AUBase.h"
 
 #include <cfloat>
 #include <cstdio>

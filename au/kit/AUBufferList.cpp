@@ -1,4 +1,4 @@
-#include "AUBufferList.h"
+#include "au/kit/AUBufferList.h"
 
 #include <cstddef>
 #include <cstring>

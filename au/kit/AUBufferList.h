@@ -2,7 +2,7 @@
 // path, or buffers borrowed from a caller or from another bus.
 #pragma once
 
-#include "CAStreamBasicDescription.h"
+#include "au/kit/CAStreamBasicDescription.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "AUEffectBase.h"
+#include "au/kit/AUEffectBase.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // loop that calls the kernels (split at scheduled parameter events).
 #pragma once
 
-#include "AUBase.h"
+#include "au/kit/AUBase.h"
 
 #include <vector>
 

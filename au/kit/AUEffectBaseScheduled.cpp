@@ -1,6 +1,6 @@
 // Rendering a buffer in slices at the frame offsets of scheduled parameter
 // events, so that each kernel call sees one set of values throughout.
-#include "AUEffectBase.h"
+#include "au/kit/AUEffectBase.h"
 
 namespace {
 

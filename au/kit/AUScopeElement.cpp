@@ -1,4 +1,4 @@
-#include "AUScopeElement.h"
+#include "au/kit/AUScopeElement.h"
 
 void AUElement::UseIndexedParameters(int numberOfParameters) {
     const UInt32 count = numberOfParameters > 0 ? UInt32(numberOfParameters) : 0;

@@ -3,9 +3,9 @@
 // list; input elements pull their audio from a connection or a callback.
 #pragma once
 
-#include "AUBufferList.h"
-#include "AudioUnit/AudioUnit.h"
-#include "CAStreamBasicDescription.h"
+#include "au/kit/AUBufferList.h"
+#include "au/kit/AudioUnit/AudioUnit.h"
+#include "au/kit/CAStreamBasicDescription.h"
 
 #include <atomic>
 #include <memory>

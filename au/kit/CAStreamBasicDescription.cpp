@@ -1,4 +1,4 @@
-#include "CAStreamBasicDescription.h"
+#include "au/kit/CAStreamBasicDescription.h"
 
 CAStreamBasicDescription::CAStreamBasicDescription(double sampleRate, UInt32 numChannels,
                                                    CommonPCMFormat, bool interleaved)

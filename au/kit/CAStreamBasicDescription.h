@@ -2,7 +2,7 @@
 // with the constructors and questions the kit asks of it.
 #pragma once
 
-#include "AudioUnit/CoreAudioTypes.h"
+#include "au/kit/AudioUnit/CoreAudioTypes.h"
 
 class CAStreamBasicDescription : public AudioStreamBasicDescription {
 public:

@@ -1,6 +1,6 @@
-#include "ComponentBase.h"
+#include "au/kit/ComponentBase.h"
 
-#include "ComponentCallWords.h"
+#include "au/kit/ComponentCallWords.h"
 
 std::mutex ComponentInitLocker::sComponentOpenMutex;
 

@@ -3,7 +3,7 @@
 // process-wide open lock and the entry point template.
 #pragma once
 
-#include "CoreServices/CoreServices.h"
+#include "au/kit/CoreServices/CoreServices.h"
 
 #include <mutex>
 

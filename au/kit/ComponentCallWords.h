@@ -2,7 +2,7 @@
 // Words are filled in reverse order (the last argument lands in params[0]).
 #pragma once
 
-#include "CoreServices/CoreServices.h"
+#include "au/kit/CoreServices/CoreServices.h"
 
 #include <cstring>
 #include <type_traits>

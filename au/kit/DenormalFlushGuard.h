@@ -3,7 +3,7 @@
 // exception passes. Used around a whole render call.
 #pragma once
 
-#include "MacTypes.h"
+#include "au/kit/MacTypes.h"
 
 class DenormalFlushGuard {
 public:

@@ -1,6 +1,6 @@
 // x86 (SSE) form: MXCSR bit 15 flushes denormal results to zero (FTZ), bit 6
 // treats denormal operands as zero (DAZ).
-#include "DenormalFlushGuard.h"
+#include "au/kit/DenormalFlushGuard.h"
 
 #include <xmmintrin.h>
 

@@ -1,6 +1,6 @@
 // Replaces the global allocation functions for this test program. They use
 // malloc and free, so the sanitizers still see every allocation.
-#include "allocation_hook.h"
+#include "tests/au/allocation_hook.h"
 
 #include <atomic>
 #include <cstdlib>

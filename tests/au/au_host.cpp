@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "au_host.h"
-#include "sorvel_entry.h"
-#include "sorvel_identity.h"
+#include "au/sorvel_entry.h"
+#include "au/sorvel_identity.h"
+#include "tests/au/au_host.h"
 
-#include "CAStreamBasicDescription.h"
+#include "au/kit/CAStreamBasicDescription.h"
 
 #include <cmath>
 #include <cstddef>
@@ -61,8 +61,8 @@ HostedUnit::~HostedUnit() {
     }
 }
 
-Sorvel& HostedUnit::object() const {
-    return *reinterpret_cast<Sorvel*>(GetComponentInstanceStorage(unit_));
+sorvel::au::Sorvel& HostedUnit::object() const {
+    return *reinterpret_cast<sorvel::au::Sorvel*>(GetComponentInstanceStorage(unit_));
 }
 
 OSStatus HostedUnit::setFormat(AudioUnitScope scope, UInt32 channels, double sampleRate) {

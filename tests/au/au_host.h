@@ -3,10 +3,10 @@
 // host does.
 #pragma once
 
-#include "mono_engine.h"
-#include "sorvel.h"
+#include "au/sorvel.h"
+#include "engine/mono_engine.h"
 
-#include <AudioUnit/AudioUnit.h>
+#include "au/kit/AudioUnit/AudioUnit.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,7 +36,8 @@ public:
     HostedUnit& operator=(const HostedUnit&) = delete;
 
     AudioUnit unit() const { return unit_; }
-    Sorvel& object() const; // the effect object behind the instance (for kit-level checks)
+    sorvel::au::Sorvel&
+    object() const; // the effect object behind the instance (for kit-level checks)
 
     OSStatus setFormat(AudioUnitScope scope, UInt32 channels, double sampleRate = 44100.0);
     OSStatus setFormats(UInt32 channels, double sampleRate = 44100.0);

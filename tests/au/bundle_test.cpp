@@ -1,6 +1,6 @@
 // The generated bundle description says what the code's constants say.
-#include "sorvel.h"
-#include "sorvel_identity.h"
+#include "au/sorvel.h"
+#include "au/sorvel_identity.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(BundleDescription, CodesAreFourPrintableCharactersAndTheVersionIsTheUnits) 
             EXPECT_TRUE(code[i] >= 0x20 && code[i] < 0x7f);
     }
     EXPECT_EQ(fourCharCode(kComponentTypeCode), kAudioUnitType_Effect);
-    Sorvel unit(nullptr);
+    sorvel::au::Sorvel unit(nullptr);
     EXPECT_EQ(UInt32(unit.Version()), kComponentVersion);
 }
 

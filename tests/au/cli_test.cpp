@@ -1,8 +1,8 @@
 // `sorvel render --au` hosts the unit like a host does; with the same seed it
 // must give exactly what the engine's per-channel form gives.
-#include "audio_file.h"
-#include "scratch_folder.h"
-#include "sorvel_tool.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/sorvel_tool.h"
+#include "tools/sorvel/audio_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The component entry: Component Manager selectors, identity answers, the
 // open lock, and every exception turned into a status.
-#include "allocation_hook.h"
-#include "au_host.h"
-#include "sorvel_entry.h"
+#include "au/sorvel_entry.h"
+#include "tests/au/allocation_hook.h"
+#include "tests/au/au_host.h"
 
-#include "ComponentCallWords.h"
-#include "DenormalFlushGuard.h"
+#include "au/kit/ComponentCallWords.h"
+#include "au/kit/DenormalFlushGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST(Component, StartsInPlaceAndNotBypassed) {
 TEST(Component, DeletingThroughEitherBaseDestroysTheWholeUnit) {
     // Initialized, so that destruction also has kernels to delete (ASan checks both).
     for (const bool viaCreator : {false, true}) {
-        auto* unit = new Sorvel(nullptr);
+        auto* unit = new sorvel::au::Sorvel(nullptr);
         unit->PostConstructor();
         ASSERT_EQ(unit->DoInitialize(), noErr);
         ASSERT_EQ(unit->GetKernelList().size(), 2u);
@@ -124,7 +124,7 @@ TEST(Component, OpensFromTwoThreadsRunOneAfterTheOther) {
     std::atomic<bool> go{false};
     AudioUnit units[2] = {nullptr, nullptr};
     OSStatus statuses[2] = {-1, -1};
-    allocation_hook::observeSize(sizeof(Sorvel), slowConstruction);
+    allocation_hook::observeSize(sizeof(sorvel::au::Sorvel), slowConstruction);
     std::thread threads[2];
     for (int t = 0; t < 2; ++t)
         threads[t] = std::thread([&, t] {
@@ -152,7 +152,7 @@ TEST(Component, OpensFromTwoThreadsRunOneAfterTheOther) {
 }
 
 TEST(Component, FailedOpenLeavesNoInstance) {
-    allocation_hook::failNextOfSize(sizeof(Sorvel));
+    allocation_hook::failNextOfSize(sizeof(sorvel::au::Sorvel));
     AudioUnit unit = reinterpret_cast<AudioUnit>(1);
     EXPECT_EQ(OpenAComponent(SorvelComponent(), &unit), memFullErr);
     allocation_hook::clear();
@@ -166,7 +166,7 @@ TEST(Component, KernelAllocationFailureIsMemFullAndLeavesTheUnitUninitialized) {
     HostedUnit host;
     InputSource source{testSignal(2, 64)};
     ASSERT_EQ(host.attach(source), noErr);
-    allocation_hook::failNextOfSize(sizeof(Sorvel::SorvelKernel));
+    allocation_hook::failNextOfSize(sizeof(sorvel::au::Sorvel::SorvelKernel));
     EXPECT_EQ(host.initialize(), memFullErr);
     allocation_hook::clear();
     Channels output;

@@ -1,6 +1,6 @@
 // Initialize, uninitialize, reset and bypass as a host drives them: the
 // channel rule, the kernels' fresh starts, and controls that survive.
-#include "au_host.h"
+#include "tests/au/au_host.h"
 
 #include <gtest/gtest.h>
 
@@ -191,8 +191,8 @@ TEST(Lifecycle, ResetSelectorRestartsKernelsButNotControls) {
     }
 }
 
-const Sorvel::SorvelKernel& firstKernel(HostedUnit& host) {
-    return *static_cast<Sorvel::SorvelKernel*>(host.object().GetKernelList()[0]);
+const sorvel::au::Sorvel::SorvelKernel& firstKernel(HostedUnit& host) {
+    return *static_cast<sorvel::au::Sorvel::SorvelKernel*>(host.object().GetKernelList()[0]);
 }
 
 TEST(Lifecycle, BypassPassesAudioThroughFrozenThenLeavingItResets) {

@@ -1,6 +1,6 @@
 // The eight controls as a host sees them: values, descriptions and refusals.
-#include "au_host.h"
-#include "parameter_names.h"
+#include "au/parameter_names.h"
+#include "tests/au/au_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Audio through the unit, compared bit for bit with the engine's
 // per-channel processor run on the same input with the same seeds.
-#include "au_host.h"
+#include "tests/au/au_host.h"
 
 #include <gtest/gtest.h>
 
@@ -330,14 +330,14 @@ class KernelDirect : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(host.initialize(), noErr);
-        kernel.reset(static_cast<Sorvel::SorvelKernel*>(host.object().NewKernel()));
+        kernel.reset(static_cast<sorvel::au::Sorvel::SorvelKernel*>(host.object().NewKernel()));
         std::srand(kSeed);
         kernel->Reset();
         std::srand(kSeed);
         sorvel::resetMonoEngine(reference, std::rand);
     }
     HostedUnit host;
-    std::unique_ptr<Sorvel::SorvelKernel> kernel;
+    std::unique_ptr<sorvel::au::Sorvel::SorvelKernel> kernel;
     sorvel::MonoEngine reference{};
 };
 

@@ -1,6 +1,6 @@
 // Saved state (kAudioUnitProperty_ClassInfo): a round trip restores the
 // controls; a damaged state is refused and changes nothing.
-#include "au_host.h"
+#include "tests/au/au_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Renders checked bit for bit against expectations computed independently of
 // the engine (tests/reference/sorvel_reference.py).
-#include "scratch_folder.h"
-#include "sorvel_tool.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/sorvel_tool.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -1,5 +1,5 @@
-#include "scratch_folder.h"
-#include "sorvel_tool.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/sorvel_tool.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

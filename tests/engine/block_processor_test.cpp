@@ -1,5 +1,5 @@
-#include "mono_engine.h"
-#include "stereo_engine.h"
+#include "engine/mono_engine.h"
+#include "engine/stereo_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cascade.h"
+#include "engine/cascade.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "coefficients.h"
+#include "engine/coefficients.h"
 
 #include <gtest/gtest.h>
 

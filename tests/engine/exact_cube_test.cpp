@@ -1,5 +1,5 @@
-#include "bits.h"
-#include "exact_cube.h"
+#include "engine/bits.h"
+#include "engine/exact_cube.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "noise.h"
+#include "engine/noise.h"
 
 #include <gtest/gtest.h>
 

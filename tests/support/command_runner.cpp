@@ -1,4 +1,4 @@
-#include "command_runner.h"
+#include "tests/support/command_runner.h"
 
 #include <cstdio>
 #include <sys/wait.h>

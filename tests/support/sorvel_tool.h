@@ -2,7 +2,7 @@
 // test target.
 #pragma once
 
-#include "command_runner.h"
+#include "tests/support/command_runner.h"
 
 #include <string>
 #include <vector>

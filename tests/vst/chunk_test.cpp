@@ -1,5 +1,5 @@
 // The state chunk: layout, clamping, and chunks a project file may hold.
-#include "loaded_plugin.h"
+#include "tests/vst/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

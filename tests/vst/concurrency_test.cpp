@@ -2,7 +2,7 @@
 // while its audio thread runs. Under
 // the ThreadSanitizer preset this is the data-race check; everywhere it
 // checks that every block still sees whole, in-range values.
-#include "loaded_plugin.h"
+#include "tests/vst/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The entry, the record a host finds and the identity it reads.
-#include "loaded_plugin.h"
+#include "tests/vst/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The display's floor and remainder agree with the C library's exact ones.
-#include "exact_arithmetic.h"
+#include "vst/kit/exact_arithmetic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The display text against a literal reading of the display procedure that
 // uses the C library's floor and fmod, over values of every magnitude the
 // eight characters hold.
-#include "float_to_string.h"
+#include "vst/kit/float_to_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The kit layer on its own: the defaults a fresh effect gets and how host
 // requests are routed to the virtual operations, seen through a small effect
 // that records what reaches it.
-#include "audio_effect_x.h"
+#include "vst/kit/audio_effect_x.h"
 
 #include <gtest/gtest.h>
 

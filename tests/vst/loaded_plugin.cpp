@@ -1,4 +1,4 @@
-#include "loaded_plugin.h"
+#include "tests/vst/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the exported entry, everything else through the AEffect record.
 #pragma once
 
-#include "aeffect.h"
+#include "vst/kit/aeffect.h"
 
 #include <string>
 #include <vector>

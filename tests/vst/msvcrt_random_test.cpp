@@ -1,5 +1,5 @@
 // The seeds of the Windows plug-ins come from this generator.
-#include "platform/msvcrt_random.h"
+#include "vst/platform/msvcrt_random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Parameters and the program name, as a host lists, automates and shows them.
-#include "loaded_plugin.h"
+#include "tests/vst/loaded_plugin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Audio through the loaded plug-in: the engine's stereo forms, unchanged.
-#include "loaded_plugin.h"
+#include "tests/vst/loaded_plugin.h"
 
-#include "stereo_engine.h"
+#include "engine/stereo_engine.h"
 
 #include <gtest/gtest.h>
 

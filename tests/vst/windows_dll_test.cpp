@@ -1,6 +1,6 @@
 // What a Windows loader sees of the two DLLs: two names for one entry, and
 // no dependency but the operating system's core library.
-#include "command_runner.h"
+#include "tests/support/command_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Sorvel.so loaded by `sorvel render --vst` renders exactly what the engine's
 // stereo forms compute for the same seeds: glibc's rand after srand(N).
-#include "audio_file.h"
-#include "command_runner.h"
-#include "render_case.h"
-#include "test_files.h"
+#include "tests/support/command_runner.h"
+#include "tests/vsthost/render_case.h"
+#include "tests/vsthost/test_files.h"
+#include "tools/sorvel/audio_file.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

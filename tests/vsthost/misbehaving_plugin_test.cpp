@@ -1,8 +1,8 @@
 // Plug-in binaries that break what a host relies on must give one clear line
 // and a non-zero exit from `sorvel`, never a crash, and leave no output file.
-#include "audio_file.h"
-#include "command_runner.h"
-#include "test_files.h"
+#include "tests/support/command_runner.h"
+#include "tests/vsthost/test_files.h"
+#include "tools/sorvel/audio_file.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

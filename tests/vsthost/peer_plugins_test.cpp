@@ -1,9 +1,9 @@
 // Other makers' Linux VST 2.4 equalizers load and report through `sorvel info`,
 // and render through `sorvel render --vst` (Debian's lsp-plugins-vst and
 // zam-plugins; skipped where they are not installed).
-#include "audio_file.h"
-#include "command_runner.h"
-#include "test_files.h"
+#include "tests/support/command_runner.h"
+#include "tests/vsthost/test_files.h"
+#include "tools/sorvel/audio_file.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "reference_render.h"
+#include "tests/vsthost/reference_render.h"
 
-#include "stereo_engine.h"
+#include "engine/stereo_engine.h"
 
 #include <algorithm>
 #include <cmath>

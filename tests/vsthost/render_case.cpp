@@ -1,4 +1,4 @@
-#include "render_case.h"
+#include "tests/vsthost/render_case.h"
 
 #include <algorithm>
 #include <cstdio>

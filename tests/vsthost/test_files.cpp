@@ -1,7 +1,7 @@
-#include "test_files.h"
+#include "tests/vsthost/test_files.h"
 
-#include "audio_file.h"
-#include "bits.h"
+#include "engine/bits.h"
+#include "tools/sorvel/audio_file.h"
 
 #include <filesystem>
 #include <fstream>

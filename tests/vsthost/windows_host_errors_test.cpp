@@ -1,9 +1,9 @@
 // The Windows-side hosts refuse binaries they cannot run with one line and a
 // non-zero exit: the i386 PE loader names what it does not support, and the
 // Wine host reports LoadLibrary's failure.
-#include "command_runner.h"
-#include "test_files.h"
-#include "wine_prefix.h"
+#include "tests/support/command_runner.h"
+#include "tests/vsthost/test_files.h"
+#include "tests/vsthost/wine_prefix.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

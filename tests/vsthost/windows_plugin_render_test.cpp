@@ -2,10 +2,10 @@
 // the i386 test loader under qemu for Sorvel32.dll), render exactly what the
 // engine's stereo forms compute. A statically linked Windows run-time starts
 // its rand at seed 1 in every fresh process, so those are the seeds.
-#include "command_runner.h"
-#include "render_case.h"
-#include "test_files.h"
-#include "wine_prefix.h"
+#include "tests/support/command_runner.h"
+#include "tests/vsthost/render_case.h"
+#include "tests/vsthost/test_files.h"
+#include "tests/vsthost/wine_prefix.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "wine_prefix.h"
+#include "tests/vsthost/wine_prefix.h"
 
-#include "command_runner.h"
-#include "test_files.h"
+#include "tests/support/command_runner.h"
+#include "tests/vsthost/test_files.h"
 
 namespace sorvel::test {
 

@@ -1,6 +1,6 @@
-#include "audio_file.h"
+#include "tools/sorvel/audio_file.h"
 
-#include "command_error.h"
+#include "tools/sorvel/command_error.h"
 
 #include <sndfile.h>
 #include <sys/stat.h>

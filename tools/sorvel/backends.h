@@ -2,7 +2,7 @@
 // output through audio_file.h, and reports failures as CommandError.
 #pragma once
 
-#include "render_request.h"
+#include "tools/sorvel/render_request.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "control_names.h"
+#include "tools/sorvel/control_names.h"
 
-#include "command_error.h"
+#include "tools/sorvel/command_error.h"
 
 namespace sorvel::cli {
 

@@ -1,8 +1,8 @@
 // Control names as hosts see them, for --set on the built-in engine and the Audio Unit.
 #pragma once
 
-#include "controls.h"
-#include "render_request.h"
+#include "engine/controls.h"
+#include "tools/sorvel/render_request.h"
 
 #include <vector>
 

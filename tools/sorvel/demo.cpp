@@ -1,8 +1,8 @@
-#include "demo.h"
+#include "tools/sorvel/demo.h"
 
-#include "audio_file.h"
-#include "backends.h"
-#include "command_error.h"
+#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/backends.h"
+#include "tools/sorvel/command_error.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // sorvel: equalizes audio files with the Sorvel engine or a plug-in binary.
-#include "backends.h"
-#include "command_error.h"
-#include "demo.h"
-#include "render_request.h"
+#include "tools/sorvel/backends.h"
+#include "tools/sorvel/command_error.h"
+#include "tools/sorvel/demo.h"
+#include "tools/sorvel/render_request.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,13 +1,13 @@
 // `sorvel render --au`: runs a file through the Audio Unit the way a host
 // does, only through SorvelEntry and Component Manager call records.
-#include "audio_file.h"
-#include "backends.h"
-#include "command_error.h"
-#include "sorvel_entry.h"
-#include "sorvel_identity.h"
+#include "au/sorvel_entry.h"
+#include "au/sorvel_identity.h"
+#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/backends.h"
+#include "tools/sorvel/command_error.h"
 
-#include "CAStreamBasicDescription.h"
-#include <AudioUnit/AudioUnit.h>
+#include "au/kit/AudioUnit/AudioUnit.h"
+#include "au/kit/CAStreamBasicDescription.h"
 
 #include <algorithm>
 #include <cstddef>

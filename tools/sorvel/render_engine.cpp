@@ -1,10 +1,10 @@
 // `sorvel render` through the built-in engine, in any of its three forms.
-#include "audio_file.h"
-#include "backends.h"
-#include "command_error.h"
-#include "control_names.h"
-#include "mono_engine.h"
-#include "stereo_engine.h"
+#include "engine/mono_engine.h"
+#include "engine/stereo_engine.h"
+#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/backends.h"
+#include "tools/sorvel/command_error.h"
+#include "tools/sorvel/control_names.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 // `sorvel render --vst` and `sorvel info --vst`: a VST 2.4 plug-in binary
 // loaded and driven the way a host does, through the vsthost library.
-#include "audio_file.h"
-#include "backends.h"
-#include "block_renderer.h"
-#include "command_error.h"
-#include "host_error.h"
-#include "plugin_module.h"
-#include "plugin_report.h"
-#include "plugin_session.h"
+#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/backends.h"
+#include "tools/sorvel/command_error.h"
+#include "tools/vsthost/block_renderer.h"
+#include "tools/vsthost/host_error.h"
+#include "tools/vsthost/plugin_module.h"
+#include "tools/vsthost/plugin_report.h"
+#include "tools/vsthost/plugin_session.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "block_renderer.h"
+#include "tools/vsthost/block_renderer.h"
 
 #include <algorithm>
 

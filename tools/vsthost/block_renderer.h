@@ -2,7 +2,7 @@
 // control changes that take effect at exact frames.
 #pragma once
 
-#include "plugin_session.h"
+#include "tools/vsthost/plugin_session.h"
 
 #include <cstdint>
 #include <functional>

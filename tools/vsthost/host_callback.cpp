@@ -1,7 +1,7 @@
 // Answers a plug-in's questions the way a plain offline host would: version
 // 2400, the rate and block size it was given, no time info, no MIDI, and 0
 // ("don't know") for everything it does not implement.
-#include "host_callback.h"
+#include "tools/vsthost/host_callback.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The callback every plug-in instance gets from this host.
 #pragma once
 
-#include "aeffect.h"
+#include "vst/kit/aeffect.h"
 
 // A 32-bit Windows plug-in calls back with only 4-byte stack alignment, while
 // i386 Linux code assumes 16; the callback realigns before it spills SSE values.

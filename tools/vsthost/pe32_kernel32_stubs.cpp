@@ -2,7 +2,7 @@
 // Windows stdcall convention and only 4-byte stack alignment, so each one
 // realigns its stack before any SSE spill. The DLL may call them from any
 // thread: the heap stubs are as thread-safe as the C library's allocator.
-#include "pe32_kernel32_stubs.h"
+#include "tools/vsthost/pe32_kernel32_stubs.h"
 
 #include <cstdint>
 #include <cstdlib>

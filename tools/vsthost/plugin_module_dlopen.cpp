@@ -1,6 +1,6 @@
 // Linux shared objects through the system's dynamic loader.
-#include "host_error.h"
-#include "plugin_module.h"
+#include "tools/vsthost/host_error.h"
+#include "tools/vsthost/plugin_module.h"
 
 #include <dlfcn.h>
 

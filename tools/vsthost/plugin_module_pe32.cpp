@@ -4,9 +4,9 @@
 // needs and refuses everything else with a one-line reason: it maps the
 // sections, applies HIGHLOW relocations, binds KERNEL32 imports to stubs,
 // runs the DLL entry and looks exports up by name.
-#include "host_error.h"
-#include "pe32_kernel32_stubs.h"
-#include "plugin_module.h"
+#include "tools/vsthost/host_error.h"
+#include "tools/vsthost/pe32_kernel32_stubs.h"
+#include "tools/vsthost/plugin_module.h"
 
 #include <cstdint>
 #include <cstring>

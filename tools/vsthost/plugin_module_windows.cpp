@@ -1,6 +1,6 @@
 // Windows DLLs through the system loader (Wine's, in the tests).
-#include "host_error.h"
-#include "plugin_module.h"
+#include "tools/vsthost/host_error.h"
+#include "tools/vsthost/plugin_module.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "plugin_report.h"
+#include "tools/vsthost/plugin_report.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // What a host sees of a plug-in instance, as text.
 #pragma once
 
-#include "plugin_session.h"
+#include "tools/vsthost/plugin_session.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "plugin_session.h"
+#include "tools/vsthost/plugin_session.h"
 
-#include "host_error.h"
+#include "tools/vsthost/host_error.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,9 +5,9 @@
 // is driven by one thread at a time (the caller's); it starts no threads.
 #pragma once
 
-#include "aeffect.h"
-#include "host_callback.h"
-#include "plugin_module.h"
+#include "tools/vsthost/host_callback.h"
+#include "tools/vsthost/plugin_module.h"
+#include "vst/kit/aeffect.h"
 
 #include <cstdint>
 #include <string>

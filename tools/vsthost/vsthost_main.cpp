@@ -2,11 +2,11 @@
 // files (little-endian 32-bit floats for single precision, 64-bit for double),
 // for plug-in binaries the Linux `sorvel` cannot load itself: the Windows x64
 // build runs under Wine, the i386 build under qemu with its own PE loader.
-#include "block_renderer.h"
-#include "host_error.h"
-#include "plugin_module.h"
-#include "plugin_report.h"
-#include "plugin_session.h"
+#include "tools/vsthost/block_renderer.h"
+#include "tools/vsthost/host_error.h"
+#include "tools/vsthost/plugin_module.h"
+#include "tools/vsthost/plugin_report.h"
+#include "tools/vsthost/plugin_session.h"
 
 #include <cerrno>
 #include <cstdio>

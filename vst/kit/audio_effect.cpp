@@ -1,8 +1,8 @@
-#include "audio_effect.h"
+#include "vst/kit/audio_effect.h"
 
-#include "entry_attributes.h"
-#include "float_to_string.h"
-#include "platform/runtime.h"
+#include "vst/kit/entry_attributes.h"
+#include "vst/kit/float_to_string.h"
+#include "vst/kit/storage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // block size the host announced.
 #pragma once
 
-#include "aeffect.h"
+#include "vst/kit/aeffect.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "audio_effect_x.h"
+#include "vst/kit/audio_effect_x.h"
 
 VstInt32 AudioEffectX::getPlugCategory() {
     return (cEffect.flags & effFlagsIsSynth) != 0 ? kPlugCategSynth : kPlugCategUnknown;

@@ -3,7 +3,7 @@
 // overrides them.
 #pragma once
 
-#include "audio_effect.h"
+#include "vst/kit/audio_effect.h"
 
 class AudioEffectX : public AudioEffect {
 public:

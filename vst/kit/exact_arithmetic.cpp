@@ -1,4 +1,4 @@
-#include "exact_arithmetic.h"
+#include "vst/kit/exact_arithmetic.h"
 
 #include <cstdint>
 #include <cstring>

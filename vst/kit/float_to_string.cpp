@@ -1,6 +1,6 @@
-#include "float_to_string.h"
+#include "vst/kit/float_to_string.h"
 
-#include "exact_arithmetic.h"
+#include "vst/kit/exact_arithmetic.h"
 
 namespace vstkit {
 namespace {

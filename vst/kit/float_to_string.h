@@ -1,7 +1,7 @@
 // The display text hosts show for a parameter value.
 #pragma once
 
-#include "aeffect.h"
+#include "vst/kit/aeffect.h"
 
 namespace vstkit {
 

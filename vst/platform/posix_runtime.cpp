@@ -1,6 +1,7 @@
 // Linux: the plug-in lives inside a host that already has the C and C++
 // run-times, so it uses them directly.
-#include "runtime.h"
+#include "vst/kit/storage.h"
+#include "vst/platform/random_draw.h"
 
 #include <cstdlib>
 

@@ -4,8 +4,9 @@
 //
 // Nothing in this file may have a dynamic initialiser: no start-up code runs
 // constructors of global objects.
-#include "msvcrt_random.h"
-#include "runtime.h"
+#include "vst/kit/storage.h"
+#include "vst/platform/msvcrt_random.h"
+#include "vst/platform/random_draw.h"
 
 #include <windows.h>
 

@@ -4,9 +4,9 @@
 // the published interface.
 #pragma once
 
-#include "../CoreFoundation/CoreFoundation.h"
-#include "../CoreServices/CoreServices.h"
-#include "CoreAudioTypes.h"
+#include "au/kit/AudioUnit/CoreAudioTypes.h"
+#include "au/kit/CoreFoundation/CoreFoundation.h"
+#include "au/kit/CoreServices/CoreServices.h"
 
 typedef ComponentInstance AudioUnit;
 typedef UInt32 AudioUnitPropertyID;

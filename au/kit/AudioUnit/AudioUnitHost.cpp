@@ -1,7 +1,7 @@
 // Host-side Audio Unit calls: each argument becomes a parameter word of a
 // call record that the Component Manager hands to the unit's entry routine.
-#include "../ComponentCallWords.h"
-#include "AudioUnit.h"
+#include "au/kit/AudioUnit/AudioUnit.h"
+#include "au/kit/ComponentCallWords.h"
 
 using componentcall::makeRecord;
 

@@ -2,7 +2,7 @@
 // descriptions, buffer lists and time stamps, as published.
 #pragma once
 
-#include "../MacTypes.h"
+#include "au/kit/MacTypes.h"
 
 struct AudioStreamBasicDescription {
     Float64 mSampleRate;

@@ -1,6 +1,6 @@
 // Reference-counted objects behind the CoreFoundation stand-in. Not meant for
 // the audio thread: every operation may allocate.
-#include "CoreFoundation.h"
+#include "au/kit/CoreFoundation/CoreFoundation.h"
 
 #include <atomic>
 #include <cstring>

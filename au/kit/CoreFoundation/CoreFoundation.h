@@ -4,7 +4,7 @@
 // results are owned by the caller and released with CFRelease).
 #pragma once
 
-#include "../MacTypes.h"
+#include "au/kit/MacTypes.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // The Component Manager stand-in: keeps registrations and instance storage.
-#include "CoreServices.h"
+#include "au/kit/CoreServices/CoreServices.h"
 
 struct ComponentRecord {
     ComponentDescription description;

@@ -3,7 +3,7 @@
 // carries every request to a component's entry routine.
 #pragma once
 
-#include "../MacTypes.h"
+#include "au/kit/MacTypes.h"
 
 typedef struct ComponentRecord* Component;
 typedef struct ComponentInstanceRecord* ComponentInstance;

@@ -2,7 +2,7 @@
 // random dispatcher requests (always with a valid buffer), random chunks of
 // random length, parameter calls with any index and value, and blocks of
 // audio in between. The input is read as a sequence of such operations.
-#include "aeffect.h"
+#include "vst/kit/aeffect.h"
 
 #include <cstddef>
 #include <cstdint>
