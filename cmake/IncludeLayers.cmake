@@ -10,11 +10,16 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(layers
         "engine/|engine/"
         "vst/kit/|vst/kit/"
-        "au/kit/|au/kit/")
+        "au/kit/|au/kit/"
+        "clap/abi/|clap/abi/"
+        "lv2/kit/|lv2/kit/")
     file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
         ${SOURCE_DIR}/engine/*.h ${SOURCE_DIR}/engine/*.cpp
         ${SOURCE_DIR}/vst/*.h ${SOURCE_DIR}/vst/*.cpp
         ${SOURCE_DIR}/au/*.h ${SOURCE_DIR}/au/*.cpp
+        ${SOURCE_DIR}/lv2/*.h ${SOURCE_DIR}/lv2/*.cpp
+        ${SOURCE_DIR}/clap/*.h ${SOURCE_DIR}/clap/*.cpp
+        ${SOURCE_DIR}/product_view/*.h ${SOURCE_DIR}/product_view/*.cpp
         ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp
         ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
         ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp)
@@ -49,6 +54,9 @@ file(GLOB_RECURSE sorvel_layered_sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/engine/*.h ${PROJECT_SOURCE_DIR}/engine/*.cpp
     ${PROJECT_SOURCE_DIR}/vst/*.h ${PROJECT_SOURCE_DIR}/vst/*.cpp
     ${PROJECT_SOURCE_DIR}/au/*.h ${PROJECT_SOURCE_DIR}/au/*.cpp
+    ${PROJECT_SOURCE_DIR}/lv2/*.h ${PROJECT_SOURCE_DIR}/lv2/*.cpp
+    ${PROJECT_SOURCE_DIR}/clap/*.h ${PROJECT_SOURCE_DIR}/clap/*.cpp
+    ${PROJECT_SOURCE_DIR}/product_view/*.h ${PROJECT_SOURCE_DIR}/product_view/*.cpp
     ${PROJECT_SOURCE_DIR}/tools/*.h ${PROJECT_SOURCE_DIR}/tools/*.cpp
     ${PROJECT_SOURCE_DIR}/tests/*.h ${PROJECT_SOURCE_DIR}/tests/*.cpp
     ${PROJECT_SOURCE_DIR}/bench/*.h ${PROJECT_SOURCE_DIR}/bench/*.cpp)

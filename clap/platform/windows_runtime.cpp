@@ -2,7 +2,8 @@
 // freestanding run-time, which this DLL shares: DllMain, the heap, the
 // Windows C run-time's rand, memcpy and friends).
 #include "clap/platform/runtime.h"
-#include "vst/platform/runtime.h"
+#include "vst/kit/storage.h"
+#include "vst/platform/random_draw.h"
 
 namespace sorvel::clap {
 

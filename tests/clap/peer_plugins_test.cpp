@@ -1,8 +1,8 @@
 // The CLAP host against plug-ins nobody here wrote: Debian's zam-plugins
 // install CLAP builds of their equalizers (skipped where not installed).
-#include "audio_file.h"
-#include "command_runner.h"
-#include "test_files.h"
+#include "tests/support/command_runner.h"
+#include "tests/vsthost/test_files.h"
+#include "tools/sorvel/audio_file.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

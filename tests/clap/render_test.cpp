@@ -2,10 +2,10 @@
 // stereo forms compute for the same seeds. The host sends every change as a
 // parameter event inside a block; the reference cuts blocks there, as the
 // plug-in must.
-#include "audio_file.h"
-#include "command_runner.h"
-#include "render_case.h"
-#include "test_files.h"
+#include "tests/support/command_runner.h"
+#include "tests/vsthost/render_case.h"
+#include "tests/vsthost/test_files.h"
+#include "tools/sorvel/audio_file.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

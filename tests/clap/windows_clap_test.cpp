@@ -1,10 +1,10 @@
 // Sorvel.clap for Windows x64, loaded by Wine's loader into the CLAP host
 // library's test tool, renders exactly what the engine's stereo forms compute.
 // The DLL's own Windows rand starts at seed 1 in every fresh process.
-#include "command_runner.h"
-#include "render_case.h"
-#include "test_files.h"
-#include "wine_prefix.h"
+#include "tests/support/command_runner.h"
+#include "tests/vsthost/render_case.h"
+#include "tests/vsthost/test_files.h"
+#include "tests/vsthost/wine_prefix.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

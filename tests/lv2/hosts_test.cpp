@@ -3,10 +3,10 @@
 // engine's single-precision stereo form computes: neither calls rand before
 // the plug-in is instantiated, so the noise is seeded from glibc's rand in
 // its initial state (as after srand(1)).
-#include "audio_file.h"
-#include "command_runner.h"
-#include "reference_render.h"
-#include "test_files.h"
+#include "tests/support/command_runner.h"
+#include "tests/vsthost/reference_render.h"
+#include "tests/vsthost/test_files.h"
+#include "tools/sorvel/audio_file.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

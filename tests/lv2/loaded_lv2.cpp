@@ -1,4 +1,4 @@
-#include "loaded_lv2.h"
+#include "tests/lv2/loaded_lv2.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The LV2 plug-in's saved state: the 32-byte control chunk, bit for bit, and
 // nothing changed by state it cannot read.
 #include "engine/stereo_engine.h"
-#include "loaded_lv2.h"
 #include "product_view/state_chunk.h"
+#include "tests/lv2/loaded_lv2.h"
 
 #include <cmath>
 #include <cstdlib>

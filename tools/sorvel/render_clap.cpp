@@ -1,11 +1,11 @@
 // `sorvel render --clap` and `sorvel info --clap`: a CLAP plug-in file loaded
 // and driven the way a host does, through the CLAP host library.
-#include "audio_file.h"
-#include "backends.h"
-#include "command_error.h"
 #include "tools/claphost/clap_instance.h"
 #include "tools/claphost/clap_renderer.h"
 #include "tools/claphost/clap_report.h"
+#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/backends.h"
+#include "tools/sorvel/command_error.h"
 #include "tools/vsthost/host_error.h"
 
 #include <cstdlib>
