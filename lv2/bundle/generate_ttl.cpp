@@ -81,7 +81,9 @@ std::string plugin() {
     text += "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n";
     text += "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
     text += "<" + std::string(lv2::kPluginUri) + ">\n";
-    text += "    a lv2:Plugin, lv2:EQPlugin, doap:Project ;\n";
+    // The manifest says lv2:Plugin; here only the class, which hosts show as
+    // the category (Ardour takes the first type it finds).
+    text += "    a lv2:EQPlugin, doap:Project ;\n";
     text += "    doap:name " + quoted(product::kName) + " ;\n";
     text += "    doap:maintainer [ foaf:name " + quoted(product::kVendor) + " ] ;\n";
     text += "    rdfs:comment " + quoted(product::kDescription) + " ;\n";
