@@ -1,8 +1,8 @@
 #include "au/sorvel.h"
 
 #include "au/parameter_names.h"
-#include "au/sorvel_identity.h"
-#include "engine/controls.h"
+#include "product/identity.h"
+#include "product/parameters.h"
 
 namespace sorvel::au {
 
@@ -18,6 +18,15 @@ constexpr AudioUnitParameterOptions kReadWrite =
 constexpr Float64 kLatencySamples = 0.0;
 constexpr Float64 kTailSamples = 0.0;
 
+// Audio Units show a value through its unit; the generic unit is the plain number.
+constexpr AudioUnitParameterUnit unitFor(sorvel::ValueDisplay display) {
+    switch (display) {
+    case sorvel::ValueDisplay::kNormalisedValue:
+        break;
+    }
+    return kAudioUnitParameterUnit_Generic;
+}
+
 } // namespace
 
 Sorvel::Sorvel(ComponentInstance instance) : AUEffectBase(instance, true) {
@@ -30,7 +39,7 @@ Sorvel::Sorvel(ComponentInstance instance) : AUEffectBase(instance, true) {
 Sorvel::~Sorvel() = default;
 
 OSStatus Sorvel::Version() {
-    return OSStatus(sorvel::au::kComponentVersion);
+    return OSStatus(sorvel::product::kAuComponentVersion);
 }
 
 OSStatus Sorvel::Initialize() {
@@ -62,10 +71,11 @@ OSStatus Sorvel::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
     info.cfNameString = name;
     info.flags |= kAudioUnitParameterFlag_HasCFNameString;
     CFStringGetCString(name, info.name, sizeof info.name, kCFStringEncodingUTF8);
-    info.unit = kAudioUnitParameterUnit_Generic;
-    info.minValue = sorvel::kParameterMinimum;
-    info.maxValue = sorvel::kParameterMaximum;
-    info.defaultValue = kParameterTable[id].defaultValue;
+    const sorvel::ParameterDescription& parameter = kParameterTable[id];
+    info.unit = unitFor(parameter.display);
+    info.minValue = parameter.minimum;
+    info.maxValue = parameter.maximum;
+    info.defaultValue = parameter.defaultValue;
     return noErr;
 }
 

@@ -2,8 +2,8 @@
 // render through SorvelEntry and the stand-in kit, against the engine's
 // per-channel processor run directly on the same buffers, side by side.
 #include "au/sorvel_entry.h"
-#include "au/sorvel_identity.h"
 #include "engine/mono_engine.h"
+#include "product/parameters.h"
 
 #include "au/kit/AudioUnit/AudioUnit.h"
 #include "au/kit/CAStreamBasicDescription.h"
@@ -41,10 +41,7 @@ OSStatus lend(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, 
 }
 
 void audioUnitRender(benchmark::State& state) {
-    using namespace sorvel::au;
-    const ComponentDescription description{fourCharCode(kComponentTypeCode),
-                                           fourCharCode(kComponentSubtypeCode),
-                                           fourCharCode(kComponentManufacturerCode), 0, 0};
+    const ComponentDescription description = sorvel::au::sorvelComponentDescription();
     Component component = RegisterComponent(&description, SorvelEntry);
     AudioUnit unit = nullptr;
     OpenAComponent(component, &unit);
@@ -53,7 +50,7 @@ void audioUnitRender(benchmark::State& state) {
     AudioUnitSetProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0,
                          &callback, sizeof callback);
     AudioUnitInitialize(unit);
-    AudioUnitSetParameter(unit, 0, kAudioUnitScope_Global, 0, 0.8f, 0);
+    AudioUnitSetParameter(unit, sorvel::kHighGain, kAudioUnitScope_Global, 0, 0.8f, 0);
     std::vector<AudioBuffer> storage(4);
     auto* list = new (storage.data()) AudioBufferList{};
     AudioTimeStamp timeStamp{};
@@ -78,7 +75,7 @@ void engineDirect(benchmark::State& state) {
     for (sorvel::MonoEngine& engine : engines)
         sorvel::resetMonoEngine(engine, std::rand);
     sorvel::ControlSet controls = sorvel::defaultControls();
-    controls.value[0] = 0.8f;
+    controls.value[sorvel::kHighGain] = 0.8f;
     Buffers buffers;
     for (auto _ : state) {
         for (UInt32 c = 0; c < kChannels; ++c)

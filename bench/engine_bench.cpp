@@ -4,6 +4,7 @@
 #include "bench/ratio_reporter.h"
 #include "engine/mono_engine.h"
 #include "engine/stereo_engine.h"
+#include "product/parameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,7 +74,7 @@ void perChannel(benchmark::State& state, double rate, ControlSet controls) {
 }
 
 void biquads(benchmark::State& state, double rate, ControlSet controls) {
-    const bool boosted = controls.value[kParamA] != 0.5f;
+    const bool boosted = controls.value[kHighGain] != 0.5f;
     FourBandBiquads eq(rate, boosted ? 6.0 : 0.0);
     const std::vector<float> inL = testSignal(0), inR = testSignal(1);
     std::vector<float> outL(kBlock), outR(kBlock);

@@ -1,20 +1,21 @@
 // clap.params: the eight controls with the product's names, range, default
 // and display text. Parameter ids are the parameter indexes.
+#include "product/parameters.h"
 #include "clap/plugin_record.h"
 #include "clap/sorvel_clap.h"
 #include "clap/text.h"
-#include "product_view/product_view.h"
+#include "plugin_shared/display_text.h"
 
 namespace sorvel::clap {
 namespace {
 
 bool isParameter(clapabi::Id id) {
-    return id < uint32_t(product::kParameterCount);
+    return id < uint32_t(kNumParameters);
 }
 
 // Main thread.
 uint32_t count(const clapabi::Plugin*) {
-    return uint32_t(product::kParameterCount);
+    return uint32_t(kNumParameters);
 }
 
 // Main thread.
@@ -24,11 +25,12 @@ bool getInfo(const clapabi::Plugin*, uint32_t index, clapabi::ParamInfo* info) {
     info->id = index;
     info->flags = clapabi::kParamIsAutomatable;
     info->cookie = nullptr;
-    copyText(info->name, product::parameterName(int32_t(index)), clapabi::kNameSize);
+    copyText(info->name, kParameterTable[index].name, clapabi::kNameSize);
     copyText(info->module, "", clapabi::kPathSize);
-    info->minValue = double(product::kParameterMinimum);
-    info->maxValue = double(product::kParameterMaximum);
-    info->defaultValue = double(product::parameterDefault(int32_t(index)));
+    const ParameterDescription& description = kParameterTable[index];
+    info->minValue = double(description.minimum);
+    info->maxValue = double(description.maximum);
+    info->defaultValue = double(description.defaultValue);
     return true;
 }
 
@@ -42,8 +44,8 @@ bool valueToText(const clapabi::Plugin*, clapabi::Id id, double value, char* buf
                  uint32_t capacity) {
     if (!isParameter(id) || capacity == 0)
         return false;
-    char text[product::kDisplayTextCapacity];
-    product::displayText(float(value), text);
+    char text[plugin_shared::kDisplayTextCapacity];
+    plugin_shared::displayText(float(value), text);
     copyText(buffer, text, capacity);
     return true;
 }

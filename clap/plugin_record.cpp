@@ -3,7 +3,7 @@
 #include "clap/platform/runtime.h"
 #include "clap/sorvel_clap.h"
 #include "clap/text.h"
-#include "product_view/product_view.h"
+#include "product/identity.h"
 
 namespace sorvel::clap {
 namespace {
@@ -18,7 +18,7 @@ const clapabi::PluginDescriptor kDescriptor = {clapabi::kVersion,
                                                "",
                                                "",
                                                "",
-                                               product::kVersion,
+                                               product::kVersionText,
                                                product::kDescription,
                                                kFeatures};
 

@@ -2,6 +2,7 @@
 
 #include "clap/platform/runtime.h"
 #include "clap/plugin_record.h"
+#include "product/parameters.h"
 
 static_assert(std::atomic<float>::is_always_lock_free,
               "a control must be written and read whole without a lock");

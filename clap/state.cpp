@@ -2,13 +2,13 @@
 // plug-in saves. A stream of any other length is refused and changes nothing.
 #include "clap/plugin_record.h"
 #include "clap/sorvel_clap.h"
-#include "product_view/state_chunk.h"
+#include "plugin_shared/state_chunk.h"
 
 namespace sorvel::clap {
 
 bool SorvelClap::saveState(const clapabi::OutputStream& stream) const noexcept {
-    unsigned char chunk[product::kStateChunkBytes];
-    product::encodeStateChunk(loadControls(), chunk);
+    unsigned char chunk[plugin_shared::kStateChunkBytes];
+    plugin_shared::encodeStateChunk(loadControls(), chunk);
     // Streams may take fewer bytes than offered.
     uint64_t written = 0;
     while (written < sizeof chunk) {
@@ -22,7 +22,7 @@ bool SorvelClap::saveState(const clapabi::OutputStream& stream) const noexcept {
 
 bool SorvelClap::loadState(const clapabi::InputStream& stream) noexcept {
     // One byte more than a chunk, to tell a longer stream from an exact one.
-    unsigned char bytes[product::kStateChunkBytes + 1] = {};
+    unsigned char bytes[plugin_shared::kStateChunkBytes + 1] = {};
     uint64_t total = 0;
     while (total < sizeof bytes) {
         const int64_t moved = stream.read(&stream, bytes + total, sizeof bytes - total);
@@ -32,12 +32,12 @@ bool SorvelClap::loadState(const clapabi::InputStream& stream) noexcept {
             break;
         total += uint64_t(moved);
     }
-    if (total != uint64_t(product::kStateChunkBytes))
+    if (total != uint64_t(plugin_shared::kStateChunkBytes))
         return false;
-    unsigned char chunk[product::kStateChunkBytes] = {};
-    for (int i = 0; i < product::kStateChunkBytes; ++i)
+    unsigned char chunk[plugin_shared::kStateChunkBytes] = {};
+    for (int i = 0; i < plugin_shared::kStateChunkBytes; ++i)
         chunk[i] = bytes[i];
-    const ControlSet restored = product::decodeStateChunk(chunk);
+    const ControlSet restored = plugin_shared::decodeStateChunk(chunk);
     for (int i = 0; i < kNumParameters; ++i)
         controls[i].store(restored.value[i], std::memory_order_relaxed);
     return true;

@@ -13,13 +13,13 @@ list(TRANSFORM engine_sources PREPEND "${engine_dir}/")
 add_library(sorvel_clap SHARED
     ${engine_sources}
     ${SORVEL_CLAP_SOURCES}
-    ${PROJECT_SOURCE_DIR}/product_view/product_view.cpp
+    ${PROJECT_SOURCE_DIR}/plugin_shared/display_text.cpp
     ${PROJECT_SOURCE_DIR}/vst/kit/float_to_string.cpp
     ${PROJECT_SOURCE_DIR}/vst/kit/exact_arithmetic.cpp
     ${PROJECT_SOURCE_DIR}/vst/platform/windows_runtime.cpp
     platform/windows_runtime.cpp)
 target_include_directories(sorvel_clap PRIVATE ${PROJECT_SOURCE_DIR} ${engine_dir})
-target_link_libraries(sorvel_clap PRIVATE sorvel_settings)
+target_link_libraries(sorvel_clap PRIVATE sorvel_product sorvel_settings)
 target_compile_options(sorvel_clap PRIVATE
     -ffreestanding
     -fbuiltin

@@ -1,33 +1,32 @@
-// The eight controls and the one parameter table both plug-in front ends read.
+// The eight controls as the engine reads them. Their names, defaults, ranges
+// and displays for hosts are the product's (product/parameters.h).
 #pragma once
 
 #include <cstdint>
 
 namespace sorvel {
 
+// Parameter order, which saved projects and state chunks rely on. The letters
+// are the original names of the same indexes.
 enum ParameterIndex : int32_t {
-    kParamA, // High
-    kParamB, // HMid
-    kParamC, // LMid
-    kParamD, // Bass
-    kParamE, // HighF
-    kParamF, // HMidF
-    kParamG, // LMidF
-    kParamH, // BassF
-    kNumParameters
-};
+    kHighGain,    // "High": gain of the high band
+    kHighMidGain, // "HMid": gain of the high-mid band
+    kLowMidGain,  // "LMid": gain of the low-mid band
+    kBassGain,    // "Bass": gain of the bass band
+    kHighFreq,    // "HighF": high crossover setting
+    kHighMidFreq, // "HMidF": high-mid crossover setting
+    kLowMidFreq,  // "LMidF": low-mid crossover setting
+    kBassFreq,    // "BassF": bass crossover setting
+    kNumParameters,
 
-struct ParameterInfo {
-    const char* name; // as hosts show it; at most 8 characters
-    float defaultValue;
-};
-
-inline constexpr float kParameterMinimum = 0.0f;
-inline constexpr float kParameterMaximum = 1.0f;
-
-inline constexpr ParameterInfo kParameterTable[kNumParameters] = {
-    {"High", 0.5f},  {"HMid", 0.5f},  {"LMid", 0.5f},  {"Bass", 0.5f},
-    {"HighF", 0.5f}, {"HMidF", 0.5f}, {"LMidF", 0.5f}, {"BassF", 0.5f},
+    kParamA = kHighGain,
+    kParamB = kHighMidGain,
+    kParamC = kLowMidGain,
+    kParamD = kBassGain,
+    kParamE = kHighFreq,
+    kParamF = kHighMidFreq,
+    kParamG = kLowMidFreq,
+    kParamH = kBassFreq,
 };
 
 // A plain snapshot of the controls. The engine takes it by value, so a block
@@ -35,12 +34,5 @@ inline constexpr ParameterInfo kParameterTable[kNumParameters] = {
 struct ControlSet {
     float value[kNumParameters];
 };
-
-constexpr ControlSet defaultControls() noexcept {
-    ControlSet controls{};
-    for (int32_t i = 0; i < kNumParameters; ++i)
-        controls.value[i] = kParameterTable[i].defaultValue;
-    return controls;
-}
 
 } // namespace sorvel

@@ -1,5 +1,7 @@
 #include "lv2/sorvel_lv2.h"
 
+#include "product/parameters.h"
+
 #include <cstdlib>
 
 namespace sorvel::lv2 {

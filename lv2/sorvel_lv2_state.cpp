@@ -2,7 +2,7 @@
 // property. Hosts also keep the port values, but some store them as rounded
 // decimal text; the chunk brings every control back bit for bit.
 #include "lv2/sorvel_lv2.h"
-#include "product_view/state_chunk.h"
+#include "plugin_shared/state_chunk.h"
 
 namespace sorvel::lv2 {
 
@@ -12,8 +12,8 @@ LV2_State_Status SorvelLv2::save(LV2_State_Store_Function store, LV2_State_Handl
     ControlSet current;
     for (int i = 0; i < kNumParameters; ++i)
         current.value[i] = controls[i].load(std::memory_order_relaxed);
-    unsigned char chunk[product::kStateChunkBytes];
-    product::encodeStateChunk(current, chunk);
+    unsigned char chunk[plugin_shared::kStateChunkBytes];
+    plugin_shared::encodeStateChunk(current, chunk);
     return store(handle, controlsKey, chunk, sizeof chunk, chunkType,
                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
@@ -31,11 +31,11 @@ LV2_State_Status SorvelLv2::restore(LV2_State_Retrieve_Function retrieve,
         return LV2_STATE_ERR_NO_PROPERTY;
     if (type != chunkType)
         return LV2_STATE_ERR_BAD_TYPE;
-    if (size != size_t(product::kStateChunkBytes))
+    if (size != size_t(plugin_shared::kStateChunkBytes))
         return LV2_STATE_ERR_UNKNOWN;
-    unsigned char chunk[product::kStateChunkBytes];
+    unsigned char chunk[plugin_shared::kStateChunkBytes];
     __builtin_memcpy(chunk, data, sizeof chunk);
-    const ControlSet restored = product::decodeStateChunk(chunk);
+    const ControlSet restored = plugin_shared::decodeStateChunk(chunk);
     // The ports' last seen values stay: a port the host leaves as it was
     // keeps the restored control, one the host writes afterwards takes over.
     for (int i = 0; i < kNumParameters; ++i)

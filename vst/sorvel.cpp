@@ -1,5 +1,7 @@
 #include "vst/sorvel.h"
 
+#include "product/identity.h"
+#include "product/parameters.h"
 #include "vst/kit/text.h"
 #include "vst/platform/random_draw.h"
 
@@ -11,11 +13,6 @@ static_assert(std::atomic<float>::is_always_lock_free,
 namespace {
 
 constexpr VstInt32 kNumPrograms = 0;
-constexpr VstInt32 kUniqueId = SORVEL_VST_FOURCC('s', 'r', 'v', 'l');
-constexpr VstInt32 kVendorVersion = 1000;
-constexpr char kEffectName[] = "Sorvel";
-constexpr char kVendorName[] = "quellbrook";
-constexpr char kProductName[] = "quellbrook Sorvel";
 constexpr char kDefaultProgramName[] = "Default";
 
 } // namespace
@@ -31,7 +28,7 @@ Sorvel::Sorvel(audioMasterCallback master)
     canDoStrings.insert("x2in2out");
     setNumInputs(2);
     setNumOutputs(2);
-    setUniqueID(kUniqueId);
+    setUniqueID(VstInt32(product::kVstUniqueId));
     canProcessReplacing(true);
     canDoubleReplacing(true);
     programsAreChunks(true);
@@ -61,22 +58,22 @@ void Sorvel::processDoubleReplacing(double** inputs, double** outputs,
 }
 
 bool Sorvel::getEffectName(char* name) {
-    vstkit::copyText(name, kEffectName, kVstMaxEffectNameLen);
+    vstkit::copyText(name, product::kName, kVstMaxEffectNameLen);
     return true;
 }
 
 bool Sorvel::getVendorString(char* text) {
-    vstkit::copyText(text, kVendorName, kVstMaxVendorStrLen);
+    vstkit::copyText(text, product::kVendor, kVstMaxVendorStrLen);
     return true;
 }
 
 bool Sorvel::getProductString(char* text) {
-    vstkit::copyText(text, kProductName, kVstMaxProductStrLen);
+    vstkit::copyText(text, product::kVstProductString.c_str(), kVstMaxProductStrLen);
     return true;
 }
 
 VstInt32 Sorvel::getVendorVersion() {
-    return kVendorVersion;
+    return product::kVstVendorVersion;
 }
 
 VstInt32 Sorvel::canDo(const char* text) {

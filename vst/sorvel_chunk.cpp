@@ -3,6 +3,7 @@
 // build reads back in every other.
 #include "vst/sorvel.h"
 
+#include "product/parameters.h"
 #include "vst/kit/storage.h"
 
 #include <cstdint>

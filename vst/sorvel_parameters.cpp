@@ -1,6 +1,7 @@
 // Parameters and the program name, as hosts list, automate and show them.
 #include "vst/sorvel.h"
 
+#include "product/parameters.h"
 #include "vst/kit/text.h"
 
 namespace sorvel::vst {
@@ -34,12 +35,18 @@ void Sorvel::getProgramName(char* name) {
 
 void Sorvel::getParameterLabel(VstInt32 index, char* label) {
     if (isValidIndex(index))
-        label[0] = '\0';
+        vstkit::copyText(label, sorvel::kParameterTable[index].unitLabel, kVstMaxParamStrLen);
 }
 
 void Sorvel::getParameterDisplay(VstInt32 index, char* text) {
-    if (isValidIndex(index))
-        float2string(controls[index].load(std::memory_order_relaxed), text, kVstMaxParamStrLen);
+    if (!isValidIndex(index))
+        return;
+    const float value = controls[index].load(std::memory_order_relaxed);
+    switch (sorvel::kParameterTable[index].display) {
+    case sorvel::ValueDisplay::kNormalisedValue:
+        float2string(value, text, kVstMaxParamStrLen);
+        break;
+    }
 }
 
 void Sorvel::getParameterName(VstInt32 index, char* text) {

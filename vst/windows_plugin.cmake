@@ -22,7 +22,7 @@ add_library(sorvel_vst SHARED
     entry.cpp
     platform/windows_runtime.cpp
     platform/windows_exports.def)
-target_link_libraries(sorvel_vst PRIVATE sorvel_settings)
+target_link_libraries(sorvel_vst PRIVATE sorvel_settings sorvel_product)
 # -fbuiltin after -ffreestanding keeps fixed-size memcpy inline: the engine
 # reads float bits through it once per sample.
 target_compile_options(sorvel_vst PRIVATE

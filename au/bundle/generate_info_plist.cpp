@@ -1,21 +1,16 @@
-// Writes the bundle description (Info.plist) of the Audio Unit from the same
-// identity constants the code uses. Usage: generate_info_plist OUTPUT
-#include "au/sorvel_identity.h"
+// Writes the bundle description (Info.plist) of the Audio Unit from the
+// product description the code reads too. Usage: generate_info_plist OUTPUT
+#include "product/identity.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-using namespace sorvel::au;
-
-std::string versionString() {
-    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
-           std::to_string(kVersionRevision);
-}
+using namespace sorvel::product;
 
 std::string plist() {
-    const std::string version = versionString();
+    const std::string version = kVersionText;
     std::string text;
     text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     text += "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -26,24 +21,24 @@ std::string plist() {
         text += std::string(indent) + "<string>" + value + "</string>\n";
     };
     key("CFBundleDevelopmentRegion", "English");
-    key("CFBundleExecutable", kBundleExecutable);
-    key("CFBundleIdentifier", kBundleIdentifier);
+    key("CFBundleExecutable", kAuBundleExecutable);
+    key("CFBundleIdentifier", kAuBundleIdentifier);
     key("CFBundleInfoDictionaryVersion", "6.0");
-    key("CFBundleName", kDisplayName);
+    key("CFBundleName", kAuDisplayName.c_str());
     key("CFBundlePackageType", "BNDL");
     key("CFBundleShortVersionString", version);
     key("CFBundleSignature", "????");
     key("CFBundleVersion", version);
     text += "\t<key>AudioComponents</key>\n\t<array>\n\t\t<dict>\n";
     const char* inner = "\t\t\t";
-    key("description", kComponentDescription, inner);
-    key("factoryFunction", kEntryPointName, inner);
-    key("manufacturer", kComponentManufacturerCode, inner);
-    key("name", kDisplayName, inner);
-    key("subtype", kComponentSubtypeCode, inner);
-    key("type", kComponentTypeCode, inner);
+    key("description", kDescription, inner);
+    key("factoryFunction", kAuEntryPointName, inner);
+    key("manufacturer", kAuManufacturerCode, inner);
+    key("name", kAuDisplayName.c_str(), inner);
+    key("subtype", kAuSubtypeCode, inner);
+    key("type", kAuTypeCode, inner);
     text += std::string(inner) + "<key>version</key>\n";
-    text += std::string(inner) + "<integer>" + std::to_string(kComponentVersion) + "</integer>\n";
+    text += std::string(inner) + "<integer>" + std::to_string(kAuComponentVersion) + "</integer>\n";
     text += "\t\t</dict>\n\t</array>\n</dict>\n</plist>\n";
     return text;
 }

@@ -2,7 +2,8 @@
 // product description and the plug-in's port layout, so the ports a host
 // reads can never disagree with the code. Usage: generate_ttl BUNDLE_DIR
 #include "lv2/ports.h"
-#include "product_view/product_view.h"
+#include "product/identity.h"
+#include "product/parameters.h"
 
 #include <cctype>
 #include <cstdio>
@@ -51,12 +52,11 @@ std::string controlPort(int32_t index) {
     std::string text = "    [\n";
     text += "        a lv2:InputPort, lv2:ControlPort ;\n";
     text += "        lv2:index " + std::to_string(index) + " ;\n";
-    text +=
-        "        lv2:symbol " + quoted(symbolFor(product::parameterName(index)).c_str()) + " ;\n";
-    text += "        lv2:name " + quoted(product::parameterName(index)) + " ;\n";
-    text += "        lv2:default " + decimal(product::parameterDefault(index)) + " ;\n";
-    text += "        lv2:minimum " + decimal(product::kParameterMinimum) + " ;\n";
-    text += "        lv2:maximum " + decimal(product::kParameterMaximum) + " ;\n";
+    text += "        lv2:symbol " + quoted(symbolFor(kParameterTable[index].name).c_str()) + " ;\n";
+    text += "        lv2:name " + quoted(kParameterTable[index].name) + " ;\n";
+    text += "        lv2:default " + decimal(kParameterTable[index].defaultValue) + " ;\n";
+    text += "        lv2:minimum " + decimal(kParameterTable[index].minimum) + " ;\n";
+    text += "        lv2:maximum " + decimal(kParameterTable[index].maximum) + " ;\n";
     text += "    ]";
     return text;
 }
@@ -89,11 +89,11 @@ std::string plugin() {
     text += "    rdfs:comment " + quoted(product::kDescription) + " ;\n";
     // LV2 versions have no major number; an even minor and micro mark a release.
     text += "    lv2:minorVersion " + std::to_string(product::kVersionMinor) + " ;\n";
-    text += "    lv2:microVersion " + std::to_string(product::kVersionRevision) + " ;\n";
+    text += "    lv2:microVersion " + std::to_string(product::kVersionPatch) + " ;\n";
     text += "    lv2:optionalFeature lv2:hardRTCapable, urid:map ;\n";
     text += "    lv2:extensionData state:interface ;\n";
     text += "    lv2:port\n";
-    for (int32_t i = 0; i < product::kParameterCount; ++i)
+    for (int32_t i = 0; i < kNumParameters; ++i)
         text += controlPort(i) + ",\n";
     const size_t audioCount = sizeof lv2::kAudioPorts / sizeof lv2::kAudioPorts[0];
     for (size_t i = 0; i < audioCount; ++i)

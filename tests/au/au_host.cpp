@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "au/sorvel_entry.h"
-#include "au/sorvel_identity.h"
 #include "tests/au/au_host.h"
 
 #include "au/kit/CAStreamBasicDescription.h"
@@ -14,10 +13,7 @@
 
 Component SorvelComponent() {
     static const Component component = [] {
-        const ComponentDescription description{
-            sorvel::au::fourCharCode(sorvel::au::kComponentTypeCode),
-            sorvel::au::fourCharCode(sorvel::au::kComponentSubtypeCode),
-            sorvel::au::fourCharCode(sorvel::au::kComponentManufacturerCode), 0, 0};
+        const ComponentDescription description = sorvel::au::sorvelComponentDescription();
         return RegisterComponent(&description, SorvelEntry);
     }();
     return component;

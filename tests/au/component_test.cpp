@@ -143,9 +143,12 @@ TEST(Component, OpensFromTwoThreadsRunOneAfterTheOther) {
     }
     EXPECT_NE(GetComponentInstanceStorage(units[0]), GetComponentInstanceStorage(units[1]));
     // Both instances are complete and independent.
-    EXPECT_EQ(AudioUnitSetParameter(units[0], 0, kAudioUnitScope_Global, 0, 0.9f, 0), noErr);
+    EXPECT_EQ(
+        AudioUnitSetParameter(units[0], sorvel::kHighGain, kAudioUnitScope_Global, 0, 0.9f, 0),
+        noErr);
     float value = 0.0f;
-    EXPECT_EQ(AudioUnitGetParameter(units[1], 0, kAudioUnitScope_Global, 0, &value), noErr);
+    EXPECT_EQ(AudioUnitGetParameter(units[1], sorvel::kHighGain, kAudioUnitScope_Global, 0, &value),
+              noErr);
     EXPECT_EQ(value, 0.5f);
     for (AudioUnit unit : units)
         EXPECT_EQ(CloseComponent(unit), noErr);

@@ -1,5 +1,6 @@
 // Initialize, uninitialize, reset and bypass as a host drives them: the
 // channel rule, the kernels' fresh starts, and controls that survive.
+#include "product/parameters.h"
 #include "tests/au/au_host.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,9 @@ constexpr unsigned kSeed = 4242;
 // cancels out; shaped controls make the output depend on the kernels' state.
 sorvel::ControlSet shapeControls(HostedUnit& host) {
     sorvel::ControlSet controls = sorvel::defaultControls();
-    controls.value[sorvel::kParamA] = 0.9f;
-    controls.value[sorvel::kParamD] = 0.15f;
-    controls.value[sorvel::kParamF] = 0.3f;
+    controls.value[sorvel::kHighGain] = 0.9f;
+    controls.value[sorvel::kBassGain] = 0.15f;
+    controls.value[sorvel::kHighMidFreq] = 0.3f;
     for (AudioUnitParameterID id = 0; id < 8; ++id)
         EXPECT_EQ(host.setParameter(id, controls.value[id]), noErr);
     return controls;

@@ -1,5 +1,6 @@
 // The eight controls as a host sees them: values, descriptions and refusals.
 #include "au/parameter_names.h"
+#include "product/parameters.h"
 #include "tests/au/au_host.h"
 
 #include <gtest/gtest.h>
@@ -74,14 +75,12 @@ TEST(Parameters, InfoRecordsDescribeEveryControl) {
 }
 
 TEST(Parameters, NameConstantsComeFromTheSharedTable) {
-    const CFStringRef constants[] = {kParameterAName, kParameterBName, kParameterCName,
-                                     kParameterDName, kParameterEName, kParameterFName,
-                                     kParameterGName, kParameterHName};
+    const auto& constants = sorvel::au::kParameterNames;
     for (int id = 0; id < 8; ++id) {
         char text[16];
         ASSERT_TRUE(CFStringGetCString(constants[id], text, sizeof text, kCFStringEncodingUTF8));
         EXPECT_STREQ(text, sorvel::kParameterTable[id].name);
-        EXPECT_EQ(constants[id], ParameterName(sorvel::ParameterIndex(id)));
+        EXPECT_EQ(constants[id], sorvel::au::ParameterName(sorvel::ParameterIndex(id)));
     }
 }
 
@@ -135,7 +134,7 @@ TEST(Parameters, ValuesAreStoredAsGivenWithoutRangeCheck) {
 
 TEST(Parameters, OutOfRangeRequestsAreRefusedAndChangeNothing) {
     HostedUnit host;
-    ASSERT_EQ(host.setParameter(2, 0.25f), noErr);
+    ASSERT_EQ(host.setParameter(sorvel::kLowMidGain, 0.25f), noErr);
     const std::vector<float> before = host.parameters();
     struct Case {
         AudioUnitParameterID id;

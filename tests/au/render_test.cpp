@@ -1,5 +1,6 @@
 // Audio through the unit, compared bit for bit with the engine's
 // per-channel processor run on the same input with the same seeds.
+#include "product/parameters.h"
 #include "tests/au/au_host.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,8 @@ TEST(Render, KernelsMatchTheEngineBitForBit) {
         ASSERT_EQ(host.attach(source), noErr);
         std::srand(kSeed);
         ASSERT_EQ(host.initialize(), noErr);
-        ASSERT_EQ(host.setParameter(sorvel::kParamA, tc.high), noErr);
-        ASSERT_EQ(host.setParameter(sorvel::kParamH, tc.bassF), noErr);
+        ASSERT_EQ(host.setParameter(sorvel::kHighGain, tc.high), noErr);
+        ASSERT_EQ(host.setParameter(sorvel::kBassFreq, tc.bassF), noErr);
         Channels rendered;
         size_t total = 0;
         for (const size_t frames : blocks) {
@@ -60,8 +61,8 @@ TEST(Render, KernelsMatchTheEngineBitForBit) {
             total += frames;
         }
         sorvel::ControlSet controls = sorvel::defaultControls();
-        controls.value[sorvel::kParamA] = tc.high;
-        controls.value[sorvel::kParamH] = tc.bassF;
+        controls.value[sorvel::kHighGain] = tc.high;
+        controls.value[sorvel::kBassFreq] = tc.bassF;
         const Channels expected =
             engineReference(slice(input, 0, total), kSeed, tc.rate, controls, blocks);
         for (UInt32 c = 0; c < tc.channels; ++c)
@@ -124,7 +125,7 @@ TEST(Render, ParameterEventTakesEffectAtItsFrame) {
         ASSERT_EQ(host.initialize(), noErr);
         AudioUnitParameterEvent event{};
         event.scope = kAudioUnitScope_Global;
-        event.parameter = sorvel::kParamC;
+        event.parameter = sorvel::kLowMidGain;
         event.eventType = kParameterEvent_Immediate;
         event.eventValues.immediate.bufferOffset = tc.offset;
         event.eventValues.immediate.value = 0.95f;
@@ -134,7 +135,7 @@ TEST(Render, ParameterEventTakesEffectAtItsFrame) {
 
         sorvel::ControlSet before = sorvel::defaultControls();
         sorvel::ControlSet after = before;
-        after.value[sorvel::kParamC] = 0.95f;
+        after.value[sorvel::kLowMidGain] = 0.95f;
         std::vector<sorvel::MonoEngine> engines(2);
         std::srand(kSeed);
         for (sorvel::MonoEngine& engine : engines)
@@ -149,7 +150,7 @@ TEST(Render, ParameterEventTakesEffectAtItsFrame) {
             EXPECT_TRUE(bitsEqual(output[c], expected)) << "channel " << c;
         }
         float value = 0.0f;
-        ASSERT_EQ(host.getParameter(sorvel::kParamC, value), noErr);
+        ASSERT_EQ(host.getParameter(sorvel::kLowMidGain, value), noErr);
         EXPECT_EQ(value, 0.95f);
     }
 }
@@ -165,7 +166,7 @@ TEST(Render, RampedEventSplitsAtItsStartAndEnd) {
     ASSERT_EQ(host.initialize(), noErr);
     AudioUnitParameterEvent ramp{};
     ramp.scope = kAudioUnitScope_Global;
-    ramp.parameter = sorvel::kParamD;
+    ramp.parameter = sorvel::kBassGain;
     ramp.eventType = kParameterEvent_Ramped;
     ramp.eventValues.ramp = {128, 256, 0.2f, 0.8f};
     ASSERT_EQ(AudioUnitScheduleParameters(host.unit(), &ramp, 1), noErr);
@@ -182,20 +183,20 @@ TEST(Render, RampedEventSplitsAtItsStartAndEnd) {
         std::vector<float> expected(512);
         for (int s = 0; s < 3; ++s) {
             sorvel::ControlSet controls = sorvel::defaultControls();
-            controls.value[sorvel::kParamD] = bass[s];
+            controls.value[sorvel::kBassGain] = bass[s];
             sorvel::processMono(engines[c], controls, 44100.0, input[c].data() + starts[s],
                                 expected.data() + starts[s], starts[s + 1] - starts[s], 1);
         }
         EXPECT_TRUE(bitsEqual(output[c], expected)) << "channel " << c;
     }
-    EXPECT_EQ(host.parameters()[sorvel::kParamD], 0.8f);
+    EXPECT_EQ(host.parameters()[sorvel::kBassGain], 0.8f);
 }
 
 TEST(Render, InvalidParameterEventsAreRefusedWhole) {
     HostedUnit host;
     AudioUnitParameterEvent events[2] = {};
     events[0].scope = kAudioUnitScope_Global;
-    events[0].parameter = sorvel::kParamA;
+    events[0].parameter = sorvel::kHighGain;
     events[0].eventType = kParameterEvent_Immediate;
     events[0].eventValues.immediate.value = 0.1f;
     events[1] = events[0];
@@ -213,7 +214,7 @@ TEST(Render, InvalidParameterEventsAreRefusedWhole) {
     ASSERT_EQ(host.initialize(), noErr);
     Channels output;
     ASSERT_EQ(host.render(256, output), noErr);
-    EXPECT_EQ(host.parameters()[sorvel::kParamA], 0.5f);
+    EXPECT_EQ(host.parameters()[sorvel::kHighGain], 0.5f);
 }
 
 TEST(Render, SilenceFlagPassesThroughWhileSamplesAreProcessed) {

@@ -1,6 +1,6 @@
 // Sorvel.clap driven in this process through the CLAP host library: the
 // factory, the parameters as hosts list and show them, and the saved state.
-#include "product_view/state_chunk.h"
+#include "plugin_shared/state_chunk.h"
 #include "tools/claphost/clap_instance.h"
 #include "tools/vsthost/host_error.h"
 
@@ -16,8 +16,8 @@ using claphost::ClapLibrary;
 using claphost::EventList;
 
 std::vector<unsigned char> chunkOf(const ControlSet& controls) {
-    unsigned char chunk[product::kStateChunkBytes];
-    product::encodeStateChunk(controls, chunk);
+    unsigned char chunk[plugin_shared::kStateChunkBytes];
+    plugin_shared::encodeStateChunk(controls, chunk);
     return {chunk, chunk + sizeof chunk};
 }
 

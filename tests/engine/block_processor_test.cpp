@@ -1,5 +1,6 @@
 #include "engine/mono_engine.h"
 #include "engine/stereo_engine.h"
+#include "product/parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -183,8 +184,8 @@ TEST(BlockProcessors, SilenceComesOutAsLowLevelNoise) {
 // behave like two per-channel sets started together).
 TEST(BlockProcessors, StereoLeftMatchesThePerChannelForm) {
     ControlSet controls = defaultControls();
-    controls.value[kParamB] = 0.9f;
-    controls.value[kParamG] = 0.2f;
+    controls.value[kHighMidGain] = 0.9f;
+    controls.value[kLowMidFreq] = 0.2f;
     const std::vector<float> inL = signal(2000, 0.0), inR = signal(2000, 0.5);
     StereoEngine stereo = freshStereo();
     std::vector<float> outL(2000), outR(2000);

@@ -1,4 +1,5 @@
 #include "engine/cascade.h"
+#include "product/parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ struct Cascade {
 
 ControlSet withGains(float gain) {
     ControlSet controls = defaultControls();
-    for (int i = kParamA; i <= kParamD; ++i)
+    for (int i = kHighGain; i <= kBassGain; ++i)
         controls.value[i] = gain;
     return controls;
 }
@@ -32,7 +33,7 @@ TEST(Cascade, FirstSampleOnlyPassesTheHighBand) {
     for (const double rate : {8000.0, 44100.0, 192000.0}) {
         SCOPED_TRACE(rate);
         ControlSet controls = defaultControls();
-        controls.value[kParamA] = 0.8f;
+        controls.value[kHighGain] = 0.8f;
         Cascade cascade(controls, rate);
         const double g = cascade.coefficients.gainHigh;
         const double x = 0.3;
@@ -54,10 +55,10 @@ TEST(Cascade, EqualGainsScaleTheInputWhateverTheCrossovers) {
     for (const Case& tc : cases) {
         SCOPED_TRACE(testing::Message() << tc.gain << " " << tc.highF << " " << tc.hmidF);
         ControlSet controls = withGains(tc.gain);
-        controls.value[kParamE] = tc.highF;
-        controls.value[kParamF] = tc.hmidF;
-        controls.value[kParamG] = tc.lmidF;
-        controls.value[kParamH] = tc.bassF;
+        controls.value[kHighFreq] = tc.highF;
+        controls.value[kHighMidFreq] = tc.hmidF;
+        controls.value[kLowMidFreq] = tc.lmidF;
+        controls.value[kBassFreq] = tc.bassF;
         Cascade cascade(controls, 48000.0);
         const double g = cascade.coefficients.gainBass;
         for (int i = 0; i < 2000; ++i) {
@@ -113,7 +114,7 @@ TEST(Cascade, ConstantInputSettlesOnTheFlatCurve) {
 
 TEST(Cascade, LongestHoldKeepsItsCrossoverSilent) {
     ControlSet controls = defaultControls();
-    for (int i = kParamE; i <= kParamH; ++i)
+    for (int i = kHighFreq; i <= kBassFreq; ++i)
         controls.value[i] = 0.0f;
     Cascade cascade(controls);
     ASSERT_EQ(cascade.coefficients.holdLength[1], 999999);

@@ -1,4 +1,5 @@
 #include "engine/coefficients.h"
+#include "product/parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST(Coefficients, GainPerControlValue) {
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.control);
         ControlSet controls = defaultControls();
-        controls.value[kParamC] = tc.control;
+        controls.value[kLowMidGain] = tc.control;
         const BlockCoefficients c = computeBlockCoefficients(controls, 44100.0);
         EXPECT_EQ(c.gainLMid, tc.gain);
         EXPECT_EQ(c.gainHigh, 0.9999998999999999);
@@ -78,7 +79,7 @@ TEST(Coefficients, LongestHoldForZeroNegativeAndNaNRates) {
     EXPECT_GE(zeroed.holdLength[2], 3);
 
     ControlSet nanControls = defaultControls();
-    nanControls.value[kParamE] = std::numeric_limits<float>::quiet_NaN();
+    nanControls.value[kHighFreq] = std::numeric_limits<float>::quiet_NaN();
     const BlockCoefficients nan = computeBlockCoefficients(nanControls, 44100.0);
     EXPECT_EQ(nan.holdLength[0], 999999);
     EXPECT_EQ(nan.holdLength[1], 999999);
@@ -94,8 +95,8 @@ TEST(Coefficients, HoldLengthStaysWithinRangeOverTheControlRange) {
     for (float hf = 0.0f; hf <= 1.0f; hf += 0.125f)
         for (float bf = 0.0f; bf <= 1.0f; bf += 0.125f) {
             ControlSet controls = allControls(0.5f);
-            controls.value[kParamE] = hf;
-            controls.value[kParamH] = bf;
+            controls.value[kHighFreq] = hf;
+            controls.value[kBassFreq] = bf;
             const BlockCoefficients c = computeBlockCoefficients(controls, 44100.0);
             EXPECT_EQ(c.holdLength[0], 1);
             EXPECT_GE(c.holdLength[2], 3);

@@ -1,7 +1,7 @@
 // The LV2 plug-in's saved state: the 32-byte control chunk, bit for bit, and
 // nothing changed by state it cannot read.
 #include "engine/stereo_engine.h"
-#include "product_view/state_chunk.h"
+#include "plugin_shared/state_chunk.h"
 #include "tests/lv2/loaded_lv2.h"
 
 #include <cmath>
@@ -15,8 +15,8 @@ namespace {
 constexpr char kControlsKey[] = "urn:quellbrook:sorvel#controls";
 
 std::vector<unsigned char> chunkOf(const ControlSet& controls) {
-    unsigned char chunk[product::kStateChunkBytes];
-    product::encodeStateChunk(controls, chunk);
+    unsigned char chunk[plugin_shared::kStateChunkBytes];
+    plugin_shared::encodeStateChunk(controls, chunk);
     return {chunk, chunk + sizeof chunk};
 }
 

@@ -1,4 +1,5 @@
 // The state chunk: layout, clamping, and chunks a project file may hold.
+#include "engine/controls.h"
 #include "tests/vst/loaded_plugin.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(VstChunk, HoldsTheControlsInIndexOrder) {
 
 TEST(VstChunk, PresetAndBankRequestsGiveTheSameBytes) {
     Instance effect;
-    effect.setParameter(6, 0.2f);
+    effect.setParameter(sorvel::kLowMidFreq, 0.2f);
     void* bank = nullptr;
     ASSERT_EQ(effect.dispatch(effGetChunk, 0, 0, &bank), 32);
     const std::vector<unsigned char> bankBytes(static_cast<unsigned char*>(bank),
@@ -71,17 +72,17 @@ TEST(VstChunk, SetClampsToTheUnitRangeAndKeepsNaN) {
         SCOPED_TRACE(i);
         EXPECT_EQ(bitsOf(effect.parameter(i)), bitsOf(stored[i]));
     }
-    EXPECT_EQ(effect.display(2), "0.000000");
+    EXPECT_EQ(effect.display(sorvel::kLowMidGain), "0.000000");
 }
 
 TEST(VstChunk, OutOfRangeParameterSurvivesInChunkButNotOnRestore) {
     Instance effect;
-    effect.setParameter(2, 1.5f);
-    EXPECT_EQ(effect.display(2), "1.500000");
+    effect.setParameter(sorvel::kLowMidGain, 1.5f);
+    EXPECT_EQ(effect.display(sorvel::kLowMidGain), "1.500000");
     const std::vector<unsigned char> saved = effect.chunk();
     EXPECT_EQ(saved, chunkOf({0.5f, 0.5f, 1.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
     effect.setChunk(saved.data(), VstIntPtr(saved.size()));
-    EXPECT_EQ(effect.parameter(2), 1.0f);
+    EXPECT_EQ(effect.parameter(sorvel::kLowMidGain), 1.0f);
 }
 
 TEST(VstChunk, RoundTripIsBitExact) {
@@ -101,7 +102,7 @@ TEST(VstChunk, RoundTripIsBitExact) {
 
 TEST(VstChunk, MissingOrShortChunkIsRefused) {
     Instance effect;
-    effect.setParameter(0, 0.9f);
+    effect.setParameter(sorvel::kHighGain, 0.9f);
     const std::vector<unsigned char> before = effect.chunk();
     const std::vector<unsigned char> zeros(64, 0);
     struct Case {
@@ -136,13 +137,13 @@ TEST(VstChunk, EachRequestHandsOutAFreshBlockThatStaysValid) {
     ASSERT_EQ(effect.dispatch(effGetChunk, 0, 0, &first), 32);
     const std::vector<unsigned char> firstBytes(static_cast<unsigned char*>(first),
                                                 static_cast<unsigned char*>(first) + 32);
-    effect.setParameter(7, 0.0f); // the block already handed out does not change
+    effect.setParameter(sorvel::kBassFreq, 0.0f); // the block already handed out does not change
     EXPECT_EQ(std::vector<unsigned char>(static_cast<unsigned char*>(first),
                                          static_cast<unsigned char*>(first) + 32),
               firstBytes);
     // A host that feeds the block straight back (a common "reset" path).
     EXPECT_EQ(effect.setChunk(first, 32), 0);
-    EXPECT_EQ(effect.parameter(7), 0.5f);
+    EXPECT_EQ(effect.parameter(sorvel::kBassFreq), 0.5f);
     for (int i = 0; i < 100; ++i) {
         void* next = nullptr;
         ASSERT_EQ(effect.dispatch(effGetChunk, 0, 0, &next), 32);

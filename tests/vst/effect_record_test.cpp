@@ -1,4 +1,5 @@
 // The entry, the record a host finds and the identity it reads.
+#include "engine/controls.h"
 #include "tests/vst/loaded_plugin.h"
 
 #include <gtest/gtest.h>
@@ -133,11 +134,11 @@ TEST(VstLifecycle, InstancesAreIndependent) {
     Instance first;
     Instance second;
     EXPECT_NE(first.get(), second.get());
-    first.setParameter(3, 0.9f);
+    first.setParameter(sorvel::kBassGain, 0.9f);
     first.dispatch(effSetProgramName, 0, 0, const_cast<char*>("Changed"));
-    EXPECT_EQ(second.parameter(3), 0.5f);
+    EXPECT_EQ(second.parameter(sorvel::kBassGain), 0.5f);
     EXPECT_EQ(second.text(effGetProgramName), "Default");
-    EXPECT_EQ(first.parameter(3), 0.9f);
+    EXPECT_EQ(first.parameter(sorvel::kBassGain), 0.9f);
 }
 
 TEST(VstLifecycle, CloseAnswersOne) {

@@ -1,4 +1,5 @@
 // Parameters and the program name, as a host lists, automates and shows them.
+#include "engine/controls.h"
 #include "tests/vst/loaded_plugin.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(VstParameters, LabelIsWrittenAsAnEmptyText) {
     Instance effect;
     char buffer[16];
     std::memset(buffer, 'x', sizeof buffer);
-    effect.dispatch(effGetParamLabel, 2, 0, buffer);
+    effect.dispatch(effGetParamLabel, sorvel::kLowMidGain, 0, buffer);
     EXPECT_EQ(buffer[0], '\0');
 }
 
@@ -37,12 +38,12 @@ TEST(VstParameters, ValuesAreStoredWithoutClamping) {
     const float values[] = {1.5f, -1.0f, 0.0f, 1.0f, 1e30f, -0.0f, 0.123f};
     for (float value : values) {
         SCOPED_TRACE(value);
-        effect.setParameter(2, value);
-        const float stored = effect.parameter(2);
+        effect.setParameter(sorvel::kLowMidGain, value);
+        const float stored = effect.parameter(sorvel::kLowMidGain);
         EXPECT_EQ(std::memcmp(&stored, &value, sizeof value), 0);
     }
-    effect.setParameter(4, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_TRUE(std::isnan(effect.parameter(4)));
+    effect.setParameter(sorvel::kHighFreq, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(std::isnan(effect.parameter(sorvel::kHighFreq)));
 }
 
 TEST(VstParameters, DisplayText) {
@@ -89,8 +90,8 @@ TEST(VstParameters, DisplayText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        effect.setParameter(0, c.value);
-        EXPECT_EQ(effect.display(0), c.text);
+        effect.setParameter(sorvel::kHighGain, c.value);
+        EXPECT_EQ(effect.display(sorvel::kHighGain), c.text);
     }
 }
 
@@ -99,10 +100,10 @@ TEST(VstParameters, DisplayNeverWritesPastEightCharacters) {
     const float values[] = {-0.123456789f, 0.999999f, -9999.99f, 1e7f, 7654321.5f};
     for (float value : values) {
         SCOPED_TRACE(value);
-        effect.setParameter(5, value);
+        effect.setParameter(sorvel::kHighMidFreq, value);
         char buffer[32];
         std::memset(buffer, 0x5a, sizeof buffer);
-        effect.dispatch(effGetParamDisplay, 5, 0, buffer);
+        effect.dispatch(effGetParamDisplay, sorvel::kHighMidFreq, 0, buffer);
         const size_t length = strnlen(buffer, sizeof buffer);
         EXPECT_LE(length, 8u);
         for (size_t i = length + 1; i < sizeof buffer; ++i)
@@ -160,7 +161,7 @@ TEST(VstProgramName, NullBuffersAreIgnored) {
     Instance effect;
     EXPECT_EQ(effect.dispatch(effSetProgramName, 0, 0, nullptr), 0);
     EXPECT_EQ(effect.dispatch(effGetProgramName, 0, 0, nullptr), 0);
-    EXPECT_EQ(effect.dispatch(effGetParamDisplay, 0, 0, nullptr), 0);
+    EXPECT_EQ(effect.dispatch(effGetParamDisplay, sorvel::kHighGain, 0, nullptr), 0);
     EXPECT_EQ(effect.dispatch(effGetEffectName, 0, 0, nullptr), 0);
     EXPECT_EQ(effect.text(effGetProgramName), "Default");
 }

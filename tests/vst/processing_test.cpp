@@ -1,4 +1,5 @@
 // Audio through the loaded plug-in: the engine's stereo forms, unchanged.
+#include "product/parameters.h"
 #include "tests/vst/loaded_plugin.h"
 
 #include "engine/stereo_engine.h"
@@ -140,10 +141,10 @@ TEST(VstProcessing, NonFiniteAudioAndControlsDoNotCrash) {
     }
     StereoBuffer<float> output(64);
     effect->processReplacing(effect.get(), input.pointers(), output.pointers(), 64);
-    effect.setParameter(0, nan);
-    effect.setParameter(5, inf);
-    effect.setParameter(6, -inf);
-    effect.setParameter(7, 1e30f);
+    effect.setParameter(sorvel::kHighGain, nan);
+    effect.setParameter(sorvel::kHighMidFreq, inf);
+    effect.setParameter(sorvel::kLowMidFreq, -inf);
+    effect.setParameter(sorvel::kBassFreq, 1e30f);
     effect->processReplacing(effect.get(), input.pointers(), output.pointers(), 64);
     StereoBuffer<double> wide(64);
     StereoBuffer<double> wideOut(64);

@@ -2,8 +2,8 @@
 // as the reference every loaded plug-in binary must match bit for bit.
 #pragma once
 
-#include "engine/controls.h"
 #include "engine/noise.h"
+#include "product/parameters.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "tests/vsthost/render_case.h"
+#include "product/parameters.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,9 +39,7 @@ RenderPlan planFor(const RenderCase& c) {
     plan.sampleRate = kTestRate;
     plan.blockSize = c.blockSize;
     for (const NamedChange& change : c.changes) {
-        int32_t index = 0;
-        while (index < kNumParameters && std::string(kParameterTable[index].name) != change.name)
-            ++index;
+        const int32_t index = parameterIndexByName(change.name);
         if (change.frame == 0)
             plan.initial.value[index] = change.value;
         else

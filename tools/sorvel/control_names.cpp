@@ -1,19 +1,31 @@
 #include "tools/sorvel/control_names.h"
 
+#include "product/parameters.h"
 #include "tools/sorvel/command_error.h"
 
 namespace sorvel::cli {
+namespace {
+
+// "High, HMid, ..., BassF": the names in parameter order, for error texts.
+std::string parameterNameList() {
+    std::string list;
+    for (const ParameterDescription& parameter : kParameterTable) {
+        if (!list.empty())
+            list += ", ";
+        list += parameter.name;
+    }
+    return list;
+}
+
+} // namespace
 
 ControlSet controlsFromSettings(const std::vector<ControlSetting>& settings) {
     ControlSet controls = defaultControls();
     for (const ControlSetting& setting : settings) {
-        int index = -1;
-        for (int i = 0; i < kNumParameters; ++i)
-            if (setting.name == kParameterTable[i].name)
-                index = i;
+        const int32_t index = parameterIndexByName(setting.name.c_str());
         if (index < 0)
-            throw CommandError("unknown control '" + setting.name +
-                               "' (High, HMid, LMid, Bass, HighF, HMidF, LMidF, BassF)");
+            throw CommandError("unknown control '" + setting.name + "' (" + parameterNameList() +
+                               ")");
         controls.value[index] = setting.value;
     }
     return controls;

@@ -1,7 +1,6 @@
 // `sorvel render --au`: runs a file through the Audio Unit the way a host
 // does, only through SorvelEntry and Component Manager call records.
 #include "au/sorvel_entry.h"
-#include "au/sorvel_identity.h"
 #include "tools/sorvel/audio_file.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
@@ -46,9 +45,7 @@ OSStatus provideInput(void* refCon, AudioUnitRenderActionFlags*, const AudioTime
 class OpenedUnit {
 public:
     OpenedUnit() {
-        const ComponentDescription description{
-            au::fourCharCode(au::kComponentTypeCode), au::fourCharCode(au::kComponentSubtypeCode),
-            au::fourCharCode(au::kComponentManufacturerCode), 0, 0};
+        const ComponentDescription description = au::sorvelComponentDescription();
         component_ = RegisterComponent(&description, SorvelEntry);
         const OSStatus status = OpenAComponent(component_, &unit_);
         if (status != noErr) {

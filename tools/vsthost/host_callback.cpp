@@ -3,13 +3,14 @@
 // ("don't know") for everything it does not implement.
 #include "tools/vsthost/host_callback.h"
 
+#include "product/identity.h"
+
 #include <cstring>
 
 namespace sorvel::vsthost {
 namespace {
 
-constexpr const char* kVendor = "quellbrook";
-constexpr const char* kProduct = "Sorvel vsthost";
+constexpr auto kHostProduct = product::joinText(product::kName, " ", "vsthost");
 constexpr VstIntPtr kAutomationOff = 1;
 constexpr VstIntPtr kLanguageEnglish = 1;
 
@@ -42,11 +43,11 @@ SORVEL_CALLED_BY_PLUGIN VstIntPtr SORVEL_VST_CALLBACK hostCallback(AEffect* effe
     case audioMasterGetBlockSize:
         return contextOf(effect).blockSize;
     case audioMasterGetVendorString:
-        return copyText(ptr, kVendor);
+        return copyText(ptr, product::kVendor);
     case audioMasterGetProductString:
-        return copyText(ptr, kProduct);
+        return copyText(ptr, kHostProduct.c_str());
     case audioMasterGetVendorVersion:
-        return 1000;
+        return product::kVstVendorVersion;
     case audioMasterGetAutomationState:
         return kAutomationOff;
     case audioMasterGetLanguage:

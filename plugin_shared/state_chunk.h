@@ -4,10 +4,11 @@
 #pragma once
 
 #include "engine/controls.h"
+#include "product/parameters.h"
 
 #include <cstdint>
 
-namespace sorvel::product {
+namespace sorvel::plugin_shared {
 
 // A float and its bits. GCC defines reading the other member of a union; a
 // memcpy here trips its uninitialised-use analysis in the freestanding
@@ -29,7 +30,7 @@ inline void encodeStateChunk(const ControlSet& controls,
     }
 }
 
-// Values outside 0..1 are clamped with the two comparisons only, so a NaN is
+// Values outside a control's range are clamped with the two comparisons only, so a NaN is
 // kept as it is (as the VST 2.4 plug-in reads its chunk).
 inline ControlSet decodeStateChunk(const unsigned char (&chunk)[kStateChunkBytes]) noexcept {
     ControlSet controls;
@@ -39,13 +40,13 @@ inline ControlSet decodeStateChunk(const unsigned char (&chunk)[kStateChunkBytes
         for (int b = 0; b < 4; ++b)
             word.bits |= uint32_t(chunk[4 * i + b]) << (8 * b);
         float value = word.value;
-        if (value < kParameterMinimum)
-            value = kParameterMinimum;
-        else if (value > kParameterMaximum)
-            value = kParameterMaximum;
+        if (value < kParameterTable[i].minimum)
+            value = kParameterTable[i].minimum;
+        else if (value > kParameterTable[i].maximum)
+            value = kParameterTable[i].maximum;
         controls.value[i] = value;
     }
     return controls;
 }
 
-} // namespace sorvel::product
+} // namespace sorvel::plugin_shared
