@@ -14,5 +14,6 @@ void renderWithAudioUnit(const RenderRequest& request);
 void printVstInfo(const std::string& pluginPath);
 void renderWithClap(const RenderRequest& request);
 void printClapInfo(const std::string& pluginPath);
+void printLv2Info(const std::string& bundleOrUri);
 
 } // namespace sorvel::cli

@@ -29,6 +29,7 @@ const char kUsage[] =
     "  sorvel render IN OUT --au [--set NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel info --vst PATH\n"
     "  sorvel info --clap PATH\n"
+    "  sorvel info --lv2 BUNDLE|URI\n"
     "  sorvel demo [DIR]\n";
 
 unsigned long long parseUnsigned(const std::string& text, const char* option,
@@ -136,6 +137,8 @@ ParsedArguments parseArguments(int argc, char** argv, int first) {
             r.vstPath = value;
         else if (arg == "--clap")
             r.clapPath = value;
+        else if (arg == "--lv2")
+            r.lv2Path = value;
         else if (arg == "--precision")
             r.precision = parsePrecision(value), parsed.precisionGiven = true;
         else
@@ -177,12 +180,17 @@ int runRender(int argc, char** argv) {
 int runInfo(int argc, char** argv) {
     ParsedArguments parsed = parseArguments(argc, argv, 2);
     const RenderRequest& r = parsed.request;
-    if (r.vstPath.empty() == r.clapPath.empty() || !parsed.positional.empty())
-        throw CommandError("info needs --vst PATH or --clap PATH and nothing else");
+    const int formats =
+        int(!r.vstPath.empty()) + int(!r.clapPath.empty()) + int(!r.lv2Path.empty());
+    if (formats != 1 || !parsed.positional.empty())
+        throw CommandError("info needs one of --vst PATH, --clap PATH or --lv2 BUNDLE|URI and "
+                           "nothing else");
     if (!r.vstPath.empty())
         printVstInfo(r.vstPath);
-    else
+    else if (!r.clapPath.empty())
         printClapInfo(r.clapPath);
+    else
+        printLv2Info(r.lv2Path);
     return 0;
 }
 

@@ -39,6 +39,8 @@ struct RenderRequest {
     std::string vstPath;
     // --clap PATH: the first plug-in of a CLAP file, loaded like a host does.
     std::string clapPath;
+    // --lv2 BUNDLE|URI: sorvel info only.
+    std::string lv2Path;
     Precision precision = Precision::Single;        // --vst and --clap
     std::vector<TimedControlSetting> timedSettings; // --vst and --clap
 
