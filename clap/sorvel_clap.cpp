@@ -9,8 +9,7 @@ static_assert(std::atomic<float>::is_always_lock_free,
 
 namespace sorvel::clap {
 
-SorvelClap::SorvelClap(const clapabi::Host* owner) noexcept
-    : plugin(pluginRecord(this)), host(owner) {
+SorvelClap::SorvelClap() noexcept : plugin(pluginRecord(this)) {
     const ControlSet defaults = defaultControls();
     for (int i = 0; i < kNumParameters; ++i)
         controls[i].store(defaults.value[i], std::memory_order_relaxed);

@@ -13,7 +13,8 @@ namespace sorvel::clap {
 
 class SorvelClap {
 public:
-    explicit SorvelClap(const clapabi::Host* host) noexcept;
+    // The host is never called back: nothing here needs it.
+    SorvelClap() noexcept;
 
     // The record the host holds; its pluginData leads back here.
     const clapabi::Plugin* record() const noexcept { return &plugin; }
@@ -49,7 +50,6 @@ private:
                       uint32_t frames) noexcept;
 
     clapabi::Plugin plugin;
-    const clapabi::Host* host;
     double sampleRate = 44100.0;
     std::atomic<float> controls[kNumParameters];
     StereoEngine engine;
