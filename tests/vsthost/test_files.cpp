@@ -37,8 +37,10 @@ std::string scratchDirectory() {
     for (char& c : name)
         if (c == '/')
             c = '_';
+    // Inside this build's folder: two checkouts testing at once on one machine
+    // must not write each other's files.
     const std::filesystem::path directory =
-        std::filesystem::path(::testing::TempDir()) / ("sorvel-vsthost-" + name);
+        std::filesystem::path(SORVEL_TEST_SCRATCH_ROOT) / ("sorvel-vsthost-" + name);
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     return directory.string();
