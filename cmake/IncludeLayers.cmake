@@ -6,6 +6,16 @@
 #
 # Script mode: cmake -DSOURCE_DIR=... -DSTAMP=... -P IncludeLayers.cmake
 
+# The folders whose C and C++ sources the check reads.
+set(sorvel_layered_folders engine product vst au lv2 clap plugin_shared tools tests bench)
+function(sorvel_layered_sources out root)
+    set(patterns "")
+    foreach(folder ${sorvel_layered_folders})
+        list(APPEND patterns ${root}/${folder}/*.h ${root}/${folder}/*.cpp)
+    endforeach()
+    set(${out} ${patterns} PARENT_SCOPE)
+endfunction()
+
 if(CMAKE_SCRIPT_MODE_FILE)
     # Folder, then the prefixes its quoted includes may start with.
     set(layers
@@ -15,17 +25,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
         "au/kit/|au/kit/"
         "clap/abi/|clap/abi/"
         "lv2/kit/|lv2/kit/")
-    file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-        ${SOURCE_DIR}/engine/*.h ${SOURCE_DIR}/engine/*.cpp
-        ${SOURCE_DIR}/product/*.h ${SOURCE_DIR}/product/*.cpp
-        ${SOURCE_DIR}/vst/*.h ${SOURCE_DIR}/vst/*.cpp
-        ${SOURCE_DIR}/au/*.h ${SOURCE_DIR}/au/*.cpp
-        ${SOURCE_DIR}/lv2/*.h ${SOURCE_DIR}/lv2/*.cpp
-        ${SOURCE_DIR}/clap/*.h ${SOURCE_DIR}/clap/*.cpp
-        ${SOURCE_DIR}/plugin_shared/*.h ${SOURCE_DIR}/plugin_shared/*.cpp
-        ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp
-        ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
-        ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp)
+    sorvel_layered_sources(patterns ${SOURCE_DIR})
+    file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${patterns})
     set(faults "")
     foreach(source ${sources})
         file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -61,17 +62,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
     return()
 endif()
 
-file(GLOB_RECURSE sorvel_layered_sources CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/engine/*.h ${PROJECT_SOURCE_DIR}/engine/*.cpp
-    ${PROJECT_SOURCE_DIR}/product/*.h ${PROJECT_SOURCE_DIR}/product/*.cpp
-    ${PROJECT_SOURCE_DIR}/vst/*.h ${PROJECT_SOURCE_DIR}/vst/*.cpp
-    ${PROJECT_SOURCE_DIR}/au/*.h ${PROJECT_SOURCE_DIR}/au/*.cpp
-    ${PROJECT_SOURCE_DIR}/lv2/*.h ${PROJECT_SOURCE_DIR}/lv2/*.cpp
-    ${PROJECT_SOURCE_DIR}/clap/*.h ${PROJECT_SOURCE_DIR}/clap/*.cpp
-    ${PROJECT_SOURCE_DIR}/plugin_shared/*.h ${PROJECT_SOURCE_DIR}/plugin_shared/*.cpp
-    ${PROJECT_SOURCE_DIR}/tools/*.h ${PROJECT_SOURCE_DIR}/tools/*.cpp
-    ${PROJECT_SOURCE_DIR}/tests/*.h ${PROJECT_SOURCE_DIR}/tests/*.cpp
-    ${PROJECT_SOURCE_DIR}/bench/*.h ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+sorvel_layered_sources(sorvel_layered_patterns ${PROJECT_SOURCE_DIR})
+file(GLOB_RECURSE sorvel_layered_sources CONFIGURE_DEPENDS ${sorvel_layered_patterns})
 set(sorvel_include_layers_stamp ${CMAKE_BINARY_DIR}/include_layers.stamp)
 add_custom_command(
     OUTPUT ${sorvel_include_layers_stamp}

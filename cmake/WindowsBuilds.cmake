@@ -8,6 +8,8 @@
 #   SORVEL_WINDOWS_X64_BINARY_DIR           the x64 sub-build (tools/vsthost there)
 #   SORVEL_WINDOWS_X86_BINARY_DIR           the i686 sub-build
 #   SORVEL_WINDOWS_X64_TARGET, ..._X86_...  targets to depend on
+#   SORVEL_WINDOWS_X64_STAGE, ..._X86_...   what each sub-build's install()
+#                                           rules put in the Windows zip
 include(ExternalProject)
 
 find_program(SORVEL_MINGW_X64_CXX x86_64-w64-mingw32-g++)
@@ -26,6 +28,7 @@ endif()
 
 function(sorvel_add_windows_build name toolchain dll_name)
     set(binary_dir ${CMAKE_BINARY_DIR}/${name})
+    set(stage ${CMAKE_BINARY_DIR}/${name}-stage)
     ExternalProject_Add(${name}
         SOURCE_DIR ${CMAKE_SOURCE_DIR}
         BINARY_DIR ${binary_dir}
@@ -35,7 +38,12 @@ function(sorvel_add_windows_build name toolchain dll_name)
             -DCMAKE_BUILD_TYPE=Release
             -DSORVEL_BUILD_HOST_TOOLS=OFF
             -DSORVEL_WERROR=${SORVEL_WERROR}
-        INSTALL_COMMAND ""
+        # A fresh stage each time, so a file the build no longer makes is not
+        # shipped. cpack builds with DESTDIR set for its own staging, which must
+        # not move this one.
+        INSTALL_COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+        COMMAND ${CMAKE_COMMAND} -E env --unset=DESTDIR
+                ${CMAKE_COMMAND} --install ${binary_dir} --prefix ${stage}
         BUILD_ALWAYS ON
         BUILD_BYPRODUCTS ${binary_dir}/vst/${dll_name}.dll)
 endfunction()
@@ -47,6 +55,8 @@ set(SORVEL_WINDOWS_X64_BINARY_DIR ${CMAKE_BINARY_DIR}/windows-x64)
 set(SORVEL_WINDOWS_X86_BINARY_DIR ${CMAKE_BINARY_DIR}/windows-x86)
 set(SORVEL_WINDOWS_X64_TARGET windows-x64)
 set(SORVEL_WINDOWS_X86_TARGET windows-x86)
+set(SORVEL_WINDOWS_X64_STAGE ${CMAKE_BINARY_DIR}/windows-x64-stage)
+set(SORVEL_WINDOWS_X86_STAGE ${CMAKE_BINARY_DIR}/windows-x86-stage)
 set(SORVEL64_DLL ${SORVEL_WINDOWS_X64_BINARY_DIR}/vst/Sorvel64.dll)
 set(SORVEL32_DLL ${SORVEL_WINDOWS_X86_BINARY_DIR}/vst/Sorvel32.dll)
 set(SORVEL_CLAP_WINDOWS_FILE ${SORVEL_WINDOWS_X64_BINARY_DIR}/clap/Sorvel.clap)

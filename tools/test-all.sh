@@ -1,11 +1,13 @@
 #!/bin/sh
-# Installs what is missing, builds everything and runs every test: the
-# optimised build, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, under ThreadSanitizer, and a bounded libFuzzer
-# run of the VST plug-in (clang).
+# Installs what is missing, checks the formatting of every tracked C/C++
+# source, builds everything and runs every test: the optimised build, then the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, under
+# ThreadSanitizer, and a bounded libFuzzer run of the VST plug-in (clang).
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh
+echo "== format" >&2
+tools/check-format.sh
 jobs="$(nproc)"
 for preset in dev asan tsan fuzz; do
     echo "== $preset" >&2

@@ -40,3 +40,5 @@ target_link_options(sorvel_vst PRIVATE
     -nostdlib -nostartfiles -static -Wl,-e,${dll_entry})
 target_link_libraries(sorvel_vst PRIVATE kernel32 gcc)
 set_target_properties(sorvel_vst PROPERTIES OUTPUT_NAME ${dll_name} PREFIX "")
+# The DLL alone: hosts need no import library.
+install(FILES $<TARGET_FILE:sorvel_vst> DESTINATION ${SORVEL_INSTALL_VST2_DIR} COMPONENT vst2)

@@ -194,13 +194,3 @@ Channels engineReference(const Channels& input, unsigned seed, double sampleRate
     }
     return output;
 }
-
-::testing::AssertionResult bitsEqual(const std::vector<float>& a, const std::vector<float>& b) {
-    if (a.size() != b.size())
-        return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
-            return ::testing::AssertionFailure()
-                   << "first difference at " << i << ": " << a[i] << " vs " << b[i];
-    return ::testing::AssertionSuccess();
-}

@@ -5,6 +5,7 @@
 
 #include "au/sorvel.h"
 #include "engine/mono_engine.h"
+#include "tests/support/bit_compare.h"
 
 #include "au/kit/AudioUnit/AudioUnit.h"
 #include <gtest/gtest.h>
@@ -90,5 +91,4 @@ Channels testSignal(UInt32 channels, size_t frames, unsigned variant = 0);
 Channels engineReference(const Channels& input, unsigned seed, double sampleRate,
                          const sorvel::ControlSet& controls, const std::vector<size_t>& blocks);
 
-// Bitwise equality of two float arrays (NaN-safe), reporting the first difference.
-::testing::AssertionResult bitsEqual(const std::vector<float>& a, const std::vector<float>& b);
+using sorvel::test::bitsEqual;

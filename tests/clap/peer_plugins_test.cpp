@@ -1,6 +1,7 @@
 // The CLAP host against plug-ins nobody here wrote: Debian's zam-plugins
 // install CLAP builds of their equalizers (skipped where not installed).
 #include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/test_files.h"
 #include "tools/sorvel/audio_file.h"
 
@@ -32,7 +33,8 @@ TEST(ClapPeer, ZamEq2ReportsItsPortsAndParameters) {
 TEST(ClapPeer, ZamEq2RendersAndItsParameterEventsAct) {
     if (!fileExists(kZamEq2))
         GTEST_SKIP() << kZamEq2 << " is not installed";
-    const std::string directory = scratchDirectory();
+    const ScratchFolder scratch;
+    const std::string& directory = scratch.folder();
     const int frames = 48000 / 2;
     std::vector<float> input(size_t(frames), 0.0f);
     for (size_t i = 0; i < input.size(); ++i)

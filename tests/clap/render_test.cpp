@@ -2,7 +2,9 @@
 // stereo forms compute for the same seeds. The host sends every change as a
 // parameter event inside a block; the reference cuts blocks there, as the
 // plug-in must.
+#include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/render_case.h"
 #include "tests/vsthost/test_files.h"
 #include "tools/sorvel/audio_file.h"
@@ -19,7 +21,8 @@ class ClapRenderTest : public ::testing::TestWithParam<RenderCase> {};
 
 TEST_P(ClapRenderTest, MatchesTheEngineBitForBit) {
     const RenderCase& c = GetParam();
-    const std::string directory = scratchDirectory();
+    const ScratchFolder scratch;
+    const std::string& directory = scratch.folder();
     const std::vector<double> signal = testSignal(kTestFrames, 99);
     const std::string input = directory + "/in.wav", output = directory + "/out.wav";
     const std::vector<float> singleSignal(signal.begin(), signal.end());
@@ -41,10 +44,10 @@ TEST_P(ClapRenderTest, MatchesTheEngineBitForBit) {
         std::srand(seed);
         if (c.doublePrecision) {
             const auto expected = referenceDouble(signal, planFor(c), std::rand);
-            EXPECT_EQ(firstDifference(cli::readAudioDouble(output).interleaved, expected), -1);
+            EXPECT_TRUE(bitsEqual(cli::readAudioDouble(output).interleaved, expected));
         } else {
             const auto expected = referenceSingle(singleSignal, planFor(c), std::rand);
-            EXPECT_EQ(firstDifference(cli::readAudioFloat(output).interleaved, expected), -1);
+            EXPECT_TRUE(bitsEqual(cli::readAudioFloat(output).interleaved, expected));
         }
     }
 }

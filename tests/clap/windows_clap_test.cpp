@@ -1,7 +1,9 @@
 // Sorvel.clap for Windows x64, loaded by Wine's loader into the CLAP host
 // library's test tool, renders exactly what the engine's stereo forms compute.
 // The DLL's own Windows rand starts at seed 1 in every fresh process.
+#include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/render_case.h"
 #include "tests/vsthost/test_files.h"
 #include "tests/vsthost/wine_prefix.h"
@@ -26,7 +28,8 @@ protected:
 TEST_F(WindowsClapTest, RendersExactlyWhatTheEngineComputes) {
     ASSERT_TRUE(fileExists(SORVEL_CLAP_WINDOWS_FILE))
         << SORVEL_CLAP_WINDOWS_FILE << " was not built";
-    const std::string directory = scratchDirectory();
+    const ScratchFolder scratch;
+    const std::string& directory = scratch.folder();
     const std::vector<double> signal = testSignal(kTestFrames, 7);
     const std::vector<float> singleSignal(signal.begin(), signal.end());
     const std::string input = directory + "/in.raw", output = directory + "/out.raw";
@@ -51,13 +54,11 @@ TEST_F(WindowsClapTest, RendersExactlyWhatTheEngineComputes) {
 
         resetWindowsRand();
         if (c.doublePrecision)
-            EXPECT_EQ(firstDifference(readRaw<double>(output),
-                                      referenceDouble(signal, planFor(c), windowsRand)),
-                      -1);
+            EXPECT_TRUE(bitsEqual(readRaw<double>(output),
+                                  referenceDouble(signal, planFor(c), windowsRand)));
         else
-            EXPECT_EQ(firstDifference(readRaw<float>(output),
-                                      referenceSingle(singleSignal, planFor(c), windowsRand)),
-                      -1);
+            EXPECT_TRUE(bitsEqual(readRaw<float>(output),
+                                  referenceSingle(singleSignal, planFor(c), windowsRand)));
     }
 }
 

@@ -1,5 +1,6 @@
 // Renders checked bit for bit against expectations computed independently of
 // the engine (tests/reference/sorvel_reference.py).
+#include "tests/support/bit_compare.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sorvel_tool.h"
 
@@ -13,6 +14,7 @@
 
 namespace {
 
+using sorvel::test::bitsEqual;
 using sorvel::test::CommandResult;
 using sorvel::test::runSorvel;
 using sorvel::test::ScratchFolder;
@@ -43,9 +45,24 @@ std::vector<GoldenCase> loadCases() {
     return cases;
 }
 
+// The expected files come from the independent model, not from this build;
+// a failure here is a change in the arithmetic, never a reason to copy the
+// new output over them.
+constexpr const char* kRegenerate =
+    "the expected samples in tests/data/golden/ (and cases.tsv) are written by "
+    "`python3 tests/reference/sorvel_reference.py`; regenerate them only when the design "
+    "itself changes, never from this build's output";
+
 std::vector<char> readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// Raw little-endian samples of one type, as a vector for bitsEqual.
+template <typename Sample> std::vector<Sample> samplesOf(const std::vector<char>& bytes) {
+    std::vector<Sample> samples(bytes.size() / sizeof(Sample));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(Sample));
+    return samples;
 }
 
 // The rendered samples as raw little-endian bytes in the file's own sample type.
@@ -82,15 +99,13 @@ TEST(GoldenRender, EveryFormBitForBit) {
         const std::vector<char> rendered = renderedSamples(output, doubles, info);
         EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, doubles ? SF_FORMAT_DOUBLE : SF_FORMAT_FLOAT);
         const std::vector<char> expected = readFile(SORVEL_TEST_DATA "/golden/" + c.expected);
-        ASSERT_EQ(rendered.size(), expected.size());
-        const size_t width = doubles ? 8 : 4;
-        size_t differing = 0, first = rendered.size();
-        for (size_t at = 0; at < rendered.size(); at += width)
-            if (std::memcmp(&rendered[at], &expected[at], width) != 0) {
-                ++differing;
-                first = std::min(first, at / width);
-            }
-        EXPECT_EQ(differing, 0u) << "first differing sample " << first;
+        ASSERT_EQ(rendered.size(), expected.size()) << kRegenerate;
+        if (doubles)
+            EXPECT_TRUE(bitsEqual(samplesOf<double>(rendered), samplesOf<double>(expected)))
+                << kRegenerate;
+        else
+            EXPECT_TRUE(bitsEqual(samplesOf<float>(rendered), samplesOf<float>(expected)))
+                << kRegenerate;
     }
 }
 

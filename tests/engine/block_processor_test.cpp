@@ -1,6 +1,7 @@
 #include "engine/mono_engine.h"
 #include "engine/stereo_engine.h"
 #include "product/parameters.h"
+#include "tests/support/bit_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace sorvel {
 namespace {
+
+using test::bitsEqual;
 
 int gNextDraw = 0;
 const int kDraws[] = {41, 18467, 6334, 26500, 19169, 15724};
@@ -37,10 +40,6 @@ std::vector<float> signal(size_t frames, double phase) {
         samples[i] =
             float(0.6 * std::sin(0.031 * double(i) + phase) + 0.05 * std::cos(1.7 * double(i)));
     return samples;
-}
-
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
 constexpr double kRate = 44100.0;
@@ -98,22 +97,22 @@ TEST(BlockProcessors, InPlaceAndCrossedBuffersMatchSeparateOnes) {
     const float* inP[2] = {bufL.data(), bufR.data()};
     float* outP[2] = {bufL.data(), bufR.data()};
     processStereoSingle(inPlace, defaultControls(), kRate, inP, outP, 700);
-    EXPECT_TRUE(sameBits(bufL, outL));
-    EXPECT_TRUE(sameBits(bufR, outR));
+    EXPECT_TRUE(bitsEqual(bufL, outL));
+    EXPECT_TRUE(bitsEqual(bufR, outR));
 
     StereoEngine crossed = freshStereo();
     std::vector<float> a = inL, b = inR;
     const float* inC[2] = {a.data(), b.data()};
     float* outC[2] = {b.data(), a.data()}; // left result into the right input's buffer
     processStereoSingle(crossed, defaultControls(), kRate, inC, outC, 700);
-    EXPECT_TRUE(sameBits(b, outL));
-    EXPECT_TRUE(sameBits(a, outR));
+    EXPECT_TRUE(bitsEqual(b, outL));
+    EXPECT_TRUE(bitsEqual(a, outR));
 
     MonoEngine monoSeparate = freshMono(), monoInPlace = freshMono();
     std::vector<float> monoOut(700), monoBuf = inL;
     processMono(monoSeparate, defaultControls(), kRate, inL.data(), monoOut.data(), 700, 1);
     processMono(monoInPlace, defaultControls(), kRate, monoBuf.data(), monoBuf.data(), 700, 1);
-    EXPECT_TRUE(sameBits(monoBuf, monoOut));
+    EXPECT_TRUE(bitsEqual(monoBuf, monoOut));
 }
 
 TEST(BlockProcessors, StrideTouchesOnlyItsOwnChannel) {
@@ -159,8 +158,8 @@ TEST(BlockProcessors, DoubleAndSingleFormsContinueTheSameState) {
 
     EXPECT_EQ(mixed.noiseStateL, singleOnly.noiseStateL);
     EXPECT_EQ(mixed.noiseStateR, singleOnly.noiseStateR);
-    EXPECT_TRUE(sameBits(mixedL, std::vector<float>(singleL.begin() + 400, singleL.end())));
-    EXPECT_TRUE(sameBits(mixedR, std::vector<float>(singleR.begin() + 400, singleR.end())));
+    EXPECT_TRUE(bitsEqual(mixedL, std::vector<float>(singleL.begin() + 400, singleL.end())));
+    EXPECT_TRUE(bitsEqual(mixedR, std::vector<float>(singleR.begin() + 400, singleR.end())));
 }
 
 TEST(BlockProcessors, SilenceComesOutAsLowLevelNoise) {
@@ -196,7 +195,7 @@ TEST(BlockProcessors, StereoLeftMatchesThePerChannelForm) {
     MonoEngine mono = freshMono();
     std::vector<float> monoOut(2000);
     processMono(mono, controls, 96000.0, inL.data(), monoOut.data(), 2000, 1);
-    EXPECT_TRUE(sameBits(monoOut, outL));
+    EXPECT_TRUE(bitsEqual(monoOut, outL));
 }
 
 TEST(BlockProcessors, NonFiniteAudioDoesNotDisturbTheOtherChannel) {

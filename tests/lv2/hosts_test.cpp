@@ -3,7 +3,9 @@
 // engine's single-precision stereo form computes: neither calls rand before
 // the plug-in is instantiated, so the noise is seeded from glibc's rand in
 // its initial state (as after srand(1)).
+#include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/reference_render.h"
 #include "tests/vsthost/test_files.h"
 #include "tools/sorvel/audio_file.h"
@@ -62,12 +64,12 @@ std::string number(float value) {
 class Lv2HostTest : public ::testing::TestWithParam<HostCase> {
 protected:
     void SetUp() override {
-        directory = scratchDirectory();
         const std::vector<double> signal = testSignal(4000, 7);
         input.assign(signal.begin(), signal.end());
         writeWav(directory + "/in.wav", input, 2, GetParam().sampleRate);
     }
-    std::string directory;
+    ScratchFolder scratch;
+    const std::string& directory = scratch.folder();
     std::vector<float> input;
 };
 
@@ -80,9 +82,8 @@ TEST_P(Lv2HostTest, Lv2applyRendersTheEngineBitForBit) {
     command.push_back("urn:quellbrook:sorvel");
     const CommandResult result = runCommand(command, kLv2Environment);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(firstDifference(cli::readAudioFloat(directory + "/out.wav").interleaved,
-                              expectedOutput(input, c)),
-              -1);
+    EXPECT_TRUE(bitsEqual(cli::readAudioFloat(directory + "/out.wav").interleaved,
+                          expectedOutput(input, c)));
 }
 
 TEST_P(Lv2HostTest, FfmpegLv2FilterRendersTheEngineBitForBit) {
@@ -98,9 +99,8 @@ TEST_P(Lv2HostTest, FfmpegLv2FilterRendersTheEngineBitForBit) {
                     "-af", filter, "-c:a", "pcm_f32le", directory + "/out.wav"},
                    kLv2Environment);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(firstDifference(cli::readAudioFloat(directory + "/out.wav").interleaved,
-                              expectedOutput(input, c)),
-              -1);
+    EXPECT_TRUE(bitsEqual(cli::readAudioFloat(directory + "/out.wav").interleaved,
+                          expectedOutput(input, c)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Lv2HostTest, ::testing::ValuesIn(kHostCases),

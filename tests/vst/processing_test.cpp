@@ -1,5 +1,6 @@
 // Audio through the loaded plug-in: the engine's stereo forms, unchanged.
 #include "product/parameters.h"
+#include "tests/support/bit_compare.h"
 #include "tests/vst/loaded_plugin.h"
 
 #include "engine/stereo_engine.h"
@@ -8,12 +9,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 namespace sorvel::vst::test {
 namespace {
+
+using sorvel::test::bitsEqual;
 
 template <typename Sample> struct StereoBuffer {
     explicit StereoBuffer(size_t frames) : left(frames), right(frames) {}
@@ -73,8 +75,8 @@ TEST(VstProcessing, MatchesTheEngineBitForBit) {
                                      VstInt32(frames));
             processStereoSingle(pair.engine, controls, 48000.0, input.pointers(),
                                 expected.pointers(), int32_t(frames));
-            ASSERT_EQ(std::memcmp(output.left.data(), expected.left.data(), frames * 4), 0);
-            ASSERT_EQ(std::memcmp(output.right.data(), expected.right.data(), frames * 4), 0);
+            ASSERT_TRUE(bitsEqual(output.left, expected.left));
+            ASSERT_TRUE(bitsEqual(output.right, expected.right));
         } else {
             StereoBuffer<double> input = testSignal<double>(frames, position);
             StereoBuffer<double> output(frames), expected(frames);
@@ -82,8 +84,8 @@ TEST(VstProcessing, MatchesTheEngineBitForBit) {
                                            VstInt32(frames));
             processStereoDouble(pair.engine, controls, 48000.0, input.pointers(),
                                 expected.pointers(), int32_t(frames));
-            ASSERT_EQ(std::memcmp(output.left.data(), expected.left.data(), frames * 8), 0);
-            ASSERT_EQ(std::memcmp(output.right.data(), expected.right.data(), frames * 8), 0);
+            ASSERT_TRUE(bitsEqual(output.left, expected.left));
+            ASSERT_TRUE(bitsEqual(output.right, expected.right));
         }
         position += frames;
         ++block;

@@ -1,6 +1,8 @@
 // Sorvel.so loaded by `sorvel render --vst` renders exactly what the engine's
 // stereo forms compute for the same seeds: glibc's rand after srand(N).
+#include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/render_case.h"
 #include "tests/vsthost/test_files.h"
 #include "tools/sorvel/audio_file.h"
@@ -18,7 +20,8 @@ class LinuxPluginRenderTest : public ::testing::TestWithParam<RenderCase> {};
 TEST_P(LinuxPluginRenderTest, MatchesTheEngineBitForBit) {
     const RenderCase& c = GetParam();
     ASSERT_TRUE(fileExists(SORVEL_VST_SO)) << SORVEL_VST_SO << " was not built";
-    const std::string directory = scratchDirectory();
+    const ScratchFolder scratch;
+    const std::string& directory = scratch.folder();
     const std::vector<double> signal = testSignal(kTestFrames, 99);
     const std::string input = directory + "/in.wav", output = directory + "/out.wav";
     const std::vector<float> singleSignal(signal.begin(), signal.end());
@@ -40,10 +43,10 @@ TEST_P(LinuxPluginRenderTest, MatchesTheEngineBitForBit) {
         std::srand(seed);
         if (c.doublePrecision) {
             const auto expected = referenceDouble(signal, planFor(c), std::rand);
-            EXPECT_EQ(firstDifference(cli::readAudioDouble(output).interleaved, expected), -1);
+            EXPECT_TRUE(bitsEqual(cli::readAudioDouble(output).interleaved, expected));
         } else {
             const auto expected = referenceSingle(singleSignal, planFor(c), std::rand);
-            EXPECT_EQ(firstDifference(cli::readAudioFloat(output).interleaved, expected), -1);
+            EXPECT_TRUE(bitsEqual(cli::readAudioFloat(output).interleaved, expected));
         }
     }
 }

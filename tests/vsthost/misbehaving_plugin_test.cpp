@@ -1,6 +1,7 @@
 // Plug-in binaries that break what a host relies on must give one clear line
 // and a non-zero exit from `sorvel`, never a crash, and leave no output file.
 #include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/test_files.h"
 #include "tools/sorvel/audio_file.h"
 
@@ -32,13 +33,14 @@ void expectOneLineFailure(const CommandResult& result, const char* expected) {
 class MisbehavingPluginTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory_ = scratchDirectory();
+        directory_ = scratch_.folder();
         stereoInput_ = directory_ + "/stereo.wav";
         writeWav(stereoInput_, std::vector<float>(2 * 600, 0.25f), 2, 48000);
         notAnObject_ = directory_ + "/text.so";
         std::ofstream(notAnObject_) << "this is not a shared object\n";
     }
 
+    ScratchFolder scratch_;
     std::string directory_, stereoInput_, notAnObject_;
 };
 

@@ -2,6 +2,7 @@
 // and render through `sorvel render --vst` (Debian's lsp-plugins-vst and
 // zam-plugins; skipped where they are not installed).
 #include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/test_files.h"
 #include "tools/sorvel/audio_file.h"
 
@@ -60,7 +61,8 @@ TEST_P(PeerPluginTest, RendersAndItsControlsAct) {
     const Peer& peer = GetParam();
     if (!fileExists(peer.path))
         GTEST_SKIP() << peer.path << " is not installed";
-    const std::string directory = scratchDirectory();
+    const ScratchFolder scratch;
+    const std::string& directory = scratch.folder();
     const int frames = 48000 / 4;
     std::vector<float> input(size_t(frames * peer.channels));
     for (size_t i = 0; i < input.size(); ++i)

@@ -23,7 +23,7 @@ std::vector<Sample> renderReference(const std::vector<Sample>& interleaved, cons
     for (int64_t start = 0; start < frames;) {
         for (; nextChange < plan.changes.size() && plan.changes[nextChange].frame <= start;
              ++nextChange)
-            controls.value[plan.changes[nextChange].index] = plan.changes[nextChange].value;
+            controls.value[plan.changes[nextChange].control] = plan.changes[nextChange].value;
         int64_t end = std::min<int64_t>(start + plan.blockSize, frames);
         if (nextChange < plan.changes.size())
             end = std::min(end, plan.changes[nextChange].frame);

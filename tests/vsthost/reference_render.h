@@ -4,23 +4,20 @@
 
 #include "engine/noise.h"
 #include "product/parameters.h"
+#include "tools/controls/control_change.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace sorvel::test {
 
-struct ControlChange {
-    int64_t frame; // first frame processed with the new value
-    int32_t index;
-    float value;
-};
+using controls::IndexedControlChange;
 
 struct RenderPlan {
     double sampleRate = 48000.0;
     int32_t blockSize = 512;
     ControlSet initial = defaultControls();
-    std::vector<ControlChange> changes; // sorted by frame
+    std::vector<IndexedControlChange> changes; // sorted by frame
 };
 
 // `draw` seeds the noise states exactly as the plug-in's constructor does.

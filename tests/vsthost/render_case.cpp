@@ -7,7 +7,7 @@
 namespace sorvel::test {
 
 std::vector<RenderCase> standardRenderCases() {
-    const std::vector<NamedChange> changes = {
+    const std::vector<NamedControlChange> changes = {
         {0, "High", 0.8f},     {0, "BassF", 0.3f},   {1234, "LMid", 0.15f},
         {1234, "HMidF", 0.9f}, {3001, "Bass", 1.0f}, {4500, "High", 0.0f},
     };
@@ -21,14 +21,14 @@ std::vector<RenderCase> standardRenderCases() {
 std::vector<std::string> hostArguments(const RenderCase& c) {
     std::vector<std::string> arguments = {"--block", std::to_string(c.blockSize), "--precision",
                                           c.doublePrecision ? "double" : "single"};
-    for (const NamedChange& change : c.changes) {
+    for (const NamedControlChange& change : c.changes) {
         char value[64];
         std::snprintf(value, sizeof value, "%.9g", double(change.value));
         if (change.frame == 0) {
-            arguments.insert(arguments.end(), {"--set", std::string(change.name) + "=" + value});
+            arguments.insert(arguments.end(), {"--set", change.control + "=" + value});
         } else {
             arguments.insert(arguments.end(), {"--set-at", std::to_string(change.frame) + ":" +
-                                                               change.name + "=" + value});
+                                                               change.control + "=" + value});
         }
     }
     return arguments;
@@ -38,16 +38,17 @@ RenderPlan planFor(const RenderCase& c) {
     RenderPlan plan;
     plan.sampleRate = kTestRate;
     plan.blockSize = c.blockSize;
-    for (const NamedChange& change : c.changes) {
-        const int32_t index = parameterIndexByName(change.name);
+    for (const NamedControlChange& change : c.changes) {
+        const int32_t index = parameterIndexByName(change.control.c_str());
         if (change.frame == 0)
             plan.initial.value[index] = change.value;
         else
             plan.changes.push_back({change.frame, index, change.value});
     }
-    std::stable_sort(
-        plan.changes.begin(), plan.changes.end(),
-        [](const ControlChange& a, const ControlChange& b) { return a.frame < b.frame; });
+    std::stable_sort(plan.changes.begin(), plan.changes.end(),
+                     [](const IndexedControlChange& a, const IndexedControlChange& b) {
+                         return a.frame < b.frame;
+                     });
     return plan;
 }
 

@@ -11,17 +11,13 @@
 
 namespace sorvel::test {
 
-struct NamedChange {
-    int64_t frame;
-    const char* name;
-    float value;
-};
+using controls::NamedControlChange;
 
 struct RenderCase {
     const char* description;
     bool doublePrecision;
     int32_t blockSize;
-    std::vector<NamedChange> changes; // frame 0: --set, otherwise --set-at
+    std::vector<NamedControlChange> changes; // frame 0: --set, otherwise --set-at
 };
 
 inline constexpr int kTestRate = 48000;

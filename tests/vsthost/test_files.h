@@ -1,13 +1,10 @@
-// Paths of the built tools and plug-ins, and scratch files for the tests.
+// Test files: WAV and raw sample files the host tests write and read.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace sorvel::test {
-
-// A fresh directory under the test temp dir, named after the running test.
-std::string scratchDirectory();
 
 bool fileExists(const std::string& path);
 
@@ -18,9 +15,5 @@ void writeWav(const std::string& path, const std::vector<double>& interleaved, i
 
 template <typename Sample> void writeRaw(const std::string& path, const std::vector<Sample>& data);
 template <typename Sample> std::vector<Sample> readRaw(const std::string& path);
-
-// Index of the first sample whose bits differ, or -1 when all are identical.
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b);
-long firstDifference(const std::vector<double>& a, const std::vector<double>& b);
 
 } // namespace sorvel::test

@@ -2,6 +2,7 @@
 // non-zero exit: the i386 PE loader names what it does not support, and the
 // Wine host reports LoadLibrary's failure.
 #include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/test_files.h"
 #include "tests/vsthost/wine_prefix.h"
 
@@ -26,7 +27,8 @@ protected:
 };
 
 TEST_F(WindowsHostErrorTest, RefusalsAreOneLineAndNonZeroExit) {
-    const std::string directory = scratchDirectory();
+    const ScratchFolder scratch;
+    const std::string& directory = scratch.folder();
     const std::string text = directory + "/text.dll";
     std::ofstream(text) << "MZ but nothing else a loader could use\n";
     const std::vector<std::string> qemu = {"qemu-i386", SORVEL_VSTHOST_I386};

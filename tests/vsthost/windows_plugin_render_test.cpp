@@ -2,7 +2,9 @@
 // the i386 test loader under qemu for Sorvel32.dll), render exactly what the
 // engine's stereo forms compute. A statically linked Windows run-time starts
 // its rand at seed 1 in every fresh process, so those are the seeds.
+#include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/render_case.h"
 #include "tests/vsthost/test_files.h"
 #include "tests/vsthost/wine_prefix.h"
@@ -48,7 +50,8 @@ protected:
 TEST_P(WindowsPluginTest, RendersExactlyWhatTheEngineComputes) {
     const WindowsHost& host = GetParam();
     ASSERT_TRUE(fileExists(host.plugin)) << host.plugin << " was not built";
-    const std::string directory = scratchDirectory();
+    const ScratchFolder scratch;
+    const std::string& directory = scratch.folder();
     const std::vector<double> signal = testSignal(kTestFrames, 7);
     const std::vector<float> singleSignal(signal.begin(), signal.end());
     const std::string input = directory + "/in.raw", output = directory + "/out.raw";
@@ -68,13 +71,11 @@ TEST_P(WindowsPluginTest, RendersExactlyWhatTheEngineComputes) {
 
         resetWindowsRand();
         if (c.doublePrecision)
-            EXPECT_EQ(firstDifference(readRaw<double>(output),
-                                      referenceDouble(signal, planFor(c), windowsRand)),
-                      -1);
+            EXPECT_TRUE(bitsEqual(readRaw<double>(output),
+                                  referenceDouble(signal, planFor(c), windowsRand)));
         else
-            EXPECT_EQ(firstDifference(readRaw<float>(output),
-                                      referenceSingle(singleSignal, planFor(c), windowsRand)),
-                      -1);
+            EXPECT_TRUE(bitsEqual(readRaw<float>(output),
+                                  referenceSingle(singleSignal, planFor(c), windowsRand)));
     }
 }
 

@@ -19,12 +19,12 @@ std::string parameterNameList() {
 
 } // namespace
 
-ControlSet controlsFromSettings(const std::vector<ControlSetting>& settings) {
+ControlSet controlsFromSettings(const std::vector<NamedControlChange>& settings) {
     ControlSet controls = defaultControls();
-    for (const ControlSetting& setting : settings) {
-        const int32_t index = parameterIndexByName(setting.name.c_str());
+    for (const NamedControlChange& setting : settings) {
+        const int32_t index = parameterIndexByName(setting.control.c_str());
         if (index < 0)
-            throw CommandError("unknown control '" + setting.name + "' (" + parameterNameList() +
+            throw CommandError("unknown control '" + setting.control + "' (" + parameterNameList() +
                                ")");
         controls.value[index] = setting.value;
     }

@@ -9,6 +9,6 @@
 namespace sorvel::cli {
 
 // Applies the settings in order; an unknown name is a CommandError.
-ControlSet controlsFromSettings(const std::vector<ControlSetting>& settings);
+ControlSet controlsFromSettings(const std::vector<NamedControlChange>& settings);
 
 } // namespace sorvel::cli

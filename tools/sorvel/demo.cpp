@@ -54,7 +54,8 @@ void renderDemo(const std::string& folder) {
     RenderRequest request;
     request.inputPath = inputPath;
     request.outputPath = outputPath;
-    request.settings = {{"Bass", 0.8f}, {"LMid", 0.35f}, {"High", 0.7f}, {"BassF", 0.3f}};
+    request.settings = {
+        {0, "Bass", 0.8f}, {0, "LMid", 0.35f}, {0, "High", 0.7f}, {0, "BassF", 0.3f}};
     request.srandSeed = 1;
     renderWithEngine(request);
     std::printf("demo input:  %s\ndemo output: %s (Bass 0.8, LMid 0.35, High 0.7, BassF 0.3)\n",

@@ -1,4 +1,6 @@
 // sorvel: equalizes audio files with the Sorvel engine or a plug-in binary.
+#include "product/version.h"
+#include "tools/controls/control_arguments.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
 #include "tools/sorvel/demo.h"
@@ -30,7 +32,8 @@ const char kUsage[] =
     "  sorvel info --vst PATH\n"
     "  sorvel info --clap PATH\n"
     "  sorvel info --lv2 BUNDLE|URI\n"
-    "  sorvel demo [DIR]\n";
+    "  sorvel demo [DIR]\n"
+    "  sorvel --help | --version\n";
 
 unsigned long long parseUnsigned(const std::string& text, const char* option,
                                  unsigned long long maximum) {
@@ -42,27 +45,6 @@ unsigned long long parseUnsigned(const std::string& text, const char* option,
     if (errno != 0 || *end != '\0' || value > maximum)
         throw CommandError(std::string("bad value for ") + option + ": '" + text + "'");
     return value;
-}
-
-ControlSetting parseSetting(const std::string& text) {
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0)
-        throw CommandError("bad value for --set: '" + text + "' (expected NAME=VALUE)");
-    const std::string number = text.substr(equals + 1);
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(number.c_str(), &end);
-    if (number.empty() || *end != '\0' || errno == ERANGE)
-        throw CommandError("bad value for --set: '" + text + "' (not a number)");
-    return {text.substr(0, equals), static_cast<float>(value)};
-}
-
-TimedControlSetting parseTimedSetting(const std::string& text) {
-    const size_t colon = text.find(':');
-    if (colon == std::string::npos)
-        throw CommandError("bad value for --set-at: '" + text + "' (expected FRAME:NAME=VALUE)");
-    const auto frame = parseUnsigned(text.substr(0, colon), "--set-at", INT64_MAX);
-    return {int64_t(frame), parseSetting(text.substr(colon + 1))};
 }
 
 std::vector<uint32_t> parseNoiseStates(const std::string& text) {
@@ -122,9 +104,9 @@ ParsedArguments parseArguments(int argc, char** argv, int first) {
             throw CommandError("missing value after " + arg);
         const std::string value = argv[++i];
         if (arg == "--set")
-            r.settings.push_back(parseSetting(value));
+            r.settings.push_back(controls::parseSetArgument(value));
         else if (arg == "--set-at")
-            r.timedSettings.push_back(parseTimedSetting(value));
+            r.timedSettings.push_back(controls::parseSetAtArgument(value));
         else if (arg == "--block")
             r.blockSize = int(parseUnsigned(value, "--block", kLargestBlock));
         else if (arg == "--srand")
@@ -216,6 +198,10 @@ int main(int argc, char** argv) {
             return runDemo(argc, argv);
         if (command == "--help" || command == "-h" || command == "help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (command == "--version") {
+            std::printf("sorvel %s\n", sorvel::product::kVersionText);
             return 0;
         }
         std::fputs(kUsage, stderr);

@@ -86,7 +86,7 @@ void setProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope, c
 
 // Finds each name among the parameters the unit lists, as a host's
 // automation lane would, and sets it on the global scope.
-void applySettings(AudioUnit unit, const std::vector<ControlSetting>& settings) {
+void applySettings(AudioUnit unit, const std::vector<NamedControlChange>& settings) {
     UInt32 size = 0;
     check(AudioUnitGetProperty(unit, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0,
                                nullptr, &size),
@@ -104,17 +104,17 @@ void applySettings(AudioUnit unit, const std::vector<ControlSetting>& settings) 
               "parameter info");
         names.emplace_back(info.name);
     }
-    for (const ControlSetting& setting : settings) {
-        const auto found = std::find(names.begin(), names.end(), setting.name);
+    for (const NamedControlChange& setting : settings) {
+        const auto found = std::find(names.begin(), names.end(), setting.control);
         if (found == names.end()) {
             std::string known;
             for (const std::string& name : names)
                 known += (known.empty() ? "" : ", ") + name;
-            throw CommandError("unknown control '" + setting.name + "' (" + known + ")");
+            throw CommandError("unknown control '" + setting.control + "' (" + known + ")");
         }
         const AudioUnitParameterID id = ids[size_t(found - names.begin())];
         check(AudioUnitSetParameter(unit, id, kAudioUnitScope_Global, 0, setting.value, 0),
-              "set " + setting.name);
+              "set " + setting.control);
     }
 }
 

@@ -46,15 +46,15 @@ void render(const RenderRequest& request, ClapInstance& instance, const AudioDat
             SampleFormat format) {
     checkPorts(instance, input.channels, request.inputPath, request.precision);
     std::vector<ParameterChange> changes;
-    for (const ControlSetting& setting : request.settings)
-        changes.push_back({0, parameterIndex(instance, setting.name), double(setting.value)});
-    for (const TimedControlSetting& timed : request.timedSettings) {
+    for (const NamedControlChange& setting : request.settings)
+        changes.push_back({0, parameterIndex(instance, setting.control), double(setting.value)});
+    for (const NamedControlChange& timed : request.timedSettings) {
         if (timed.frame >= input.frames)
             throw CommandError("--set-at " + std::to_string(timed.frame) +
                                " lies past the end of " + request.inputPath + " (" +
                                std::to_string(input.frames) + " frames)");
-        changes.push_back({timed.frame, parameterIndex(instance, timed.setting.name),
-                           double(timed.setting.value)});
+        changes.push_back(
+            {timed.frame, parameterIndex(instance, timed.control), double(timed.value)});
     }
 
     // A host hands its rate over as it is; the plug-in decides its own precision.

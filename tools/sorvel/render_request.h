@@ -3,6 +3,8 @@
 // reports) and throws CommandError.
 #pragma once
 
+#include "tools/controls/control_change.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,21 +15,12 @@ namespace sorvel::cli {
 enum class EngineForm { Automatic, Stereo32, Stereo64, Mono };
 enum class Precision { Single, Double };
 
-struct ControlSetting {
-    std::string name; // as hosts see it: "High", "HMid", ...
-    float value;
-};
-
-// A control change that takes effect at an exact frame (--set-at, --vst and --clap).
-struct TimedControlSetting {
-    int64_t frame;
-    ControlSetting setting;
-};
+using controls::NamedControlChange;
 
 struct RenderRequest {
     std::string inputPath;
     std::string outputPath;
-    std::vector<ControlSetting> settings; // in command-line order
+    std::vector<NamedControlChange> settings; // --set, all at frame 0, in command-line order
     int blockSize = 512;
     std::optional<unsigned> srandSeed;
 
@@ -41,8 +34,8 @@ struct RenderRequest {
     std::string clapPath;
     // --lv2 BUNDLE|URI: sorvel info only.
     std::string lv2Path;
-    Precision precision = Precision::Single;        // --vst and --clap
-    std::vector<TimedControlSetting> timedSettings; // --vst and --clap
+    Precision precision = Precision::Single;       // --vst and --clap
+    std::vector<NamedControlChange> timedSettings; // --set-at, --vst and --clap
 
     // --au: the Audio Unit front end driven through its component entry.
     bool audioUnit = false;

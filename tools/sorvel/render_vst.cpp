@@ -18,7 +18,6 @@ namespace {
 
 using vsthost::PluginSession;
 using vsthost::ProcessPrecision;
-using vsthost::ScheduledChange;
 
 int32_t parameterIndex(PluginSession& session, const std::string& name) {
     const int32_t index = session.findParameter(name);
@@ -41,16 +40,15 @@ void render(const RenderRequest& request, PluginSession& session, const AudioDat
             ProcessPrecision precision, SampleFormat format) {
     checkChannels(session, input.channels, request.inputPath);
     std::vector<std::pair<int32_t, float>> initial;
-    for (const ControlSetting& setting : request.settings)
-        initial.emplace_back(parameterIndex(session, setting.name), setting.value);
-    std::vector<ScheduledChange> changes;
-    for (const TimedControlSetting& timed : request.timedSettings) {
+    for (const NamedControlChange& setting : request.settings)
+        initial.emplace_back(parameterIndex(session, setting.control), setting.value);
+    std::vector<controls::IndexedControlChange> changes;
+    for (const NamedControlChange& timed : request.timedSettings) {
         if (timed.frame >= input.frames)
             throw CommandError("--set-at " + std::to_string(timed.frame) +
                                " lies past the end of " + request.inputPath + " (" +
                                std::to_string(input.frames) + " frames)");
-        changes.push_back(
-            {timed.frame, parameterIndex(session, timed.setting.name), timed.setting.value});
+        changes.push_back({timed.frame, parameterIndex(session, timed.control), timed.value});
     }
 
     // A host hands its rate over as a 32-bit float; the engine path does the same.

@@ -7,16 +7,17 @@ namespace sorvel::vsthost {
 template <typename Sample>
 void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
                        std::vector<Sample>& output, int channels, int32_t blockSize,
-                       std::vector<ScheduledChange> changes, const ProgressReport& progress) {
+                       std::vector<controls::IndexedControlChange> changes,
+                       const ProgressReport& progress) {
     output.clear();
     if (channels <= 0 || blockSize <= 0)
         return;
     const auto width = size_t(channels);
     const int64_t frames = int64_t(input.size() / width);
     output.assign(input.size(), Sample(0));
-    std::stable_sort(
-        changes.begin(), changes.end(),
-        [](const ScheduledChange& a, const ScheduledChange& b) { return a.frame < b.frame; });
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const controls::IndexedControlChange& a,
+                        const controls::IndexedControlChange& b) { return a.frame < b.frame; });
 
     // All buffers exist before the first block: the loop below only copies.
     std::vector<std::vector<Sample>> inBuffers(width, std::vector<Sample>(size_t(blockSize)));
@@ -30,7 +31,7 @@ void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
     size_t nextChange = 0;
     for (int64_t start = 0; start < frames;) {
         for (; nextChange < changes.size() && changes[nextChange].frame <= start; ++nextChange)
-            session.setParameter(changes[nextChange].index, changes[nextChange].value);
+            session.setParameter(changes[nextChange].control, changes[nextChange].value);
         int64_t end = std::min<int64_t>(start + blockSize, frames);
         if (nextChange < changes.size())
             end = std::min(end, changes[nextChange].frame);
@@ -52,9 +53,11 @@ void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
 
 template void renderInterleaved<float>(PluginSession&, const std::vector<float>&,
                                        std::vector<float>&, int, int32_t,
-                                       std::vector<ScheduledChange>, const ProgressReport&);
+                                       std::vector<controls::IndexedControlChange>,
+                                       const ProgressReport&);
 template void renderInterleaved<double>(PluginSession&, const std::vector<double>&,
                                         std::vector<double>&, int, int32_t,
-                                        std::vector<ScheduledChange>, const ProgressReport&);
+                                        std::vector<controls::IndexedControlChange>,
+                                        const ProgressReport&);
 
 } // namespace sorvel::vsthost

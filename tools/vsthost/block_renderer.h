@@ -2,6 +2,7 @@
 // control changes that take effect at exact frames.
 #pragma once
 
+#include "tools/controls/control_change.h"
 #include "tools/vsthost/plugin_session.h"
 
 #include <cstdint>
@@ -9,12 +10,6 @@
 #include <vector>
 
 namespace sorvel::vsthost {
-
-struct ScheduledChange {
-    int64_t frame; // the first frame processed with the new value
-    int32_t index;
-    float value;
-};
 
 using ProgressReport = std::function<void(int64_t framesDone)>;
 
@@ -25,6 +20,7 @@ using ProgressReport = std::function<void(int64_t framesDone)>;
 template <typename Sample>
 void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
                        std::vector<Sample>& output, int channels, int32_t blockSize,
-                       std::vector<ScheduledChange> changes, const ProgressReport& progress = {});
+                       std::vector<controls::IndexedControlChange> changes,
+                       const ProgressReport& progress = {});
 
 } // namespace sorvel::vsthost

@@ -2,6 +2,7 @@
 // files (little-endian 32-bit floats for single precision, 64-bit for double),
 // for plug-in binaries the Linux `sorvel` cannot load itself: the Windows x64
 // build runs under Wine, the i386 build under qemu with its own PE loader.
+#include "tools/controls/control_arguments.h"
 #include "tools/vsthost/block_renderer.h"
 #include "tools/vsthost/host_error.h"
 #include "tools/vsthost/plugin_module.h"
@@ -28,18 +29,12 @@ const char kUsage[] =
     "                 [--set NAME=VALUE]... [--set-at FRAME:NAME=VALUE]... [--block N]\n"
     "  vsthost info --vst DLL\n";
 
-struct NamedChange {
-    int64_t frame;
-    std::string name;
-    float value;
-};
-
 struct Arguments {
     std::vector<std::string> positional;
     std::string pluginPath;
     float sampleRate = 0.0f;
     ProcessPrecision precision = ProcessPrecision::Single;
-    std::vector<NamedChange> changes; // frame 0 for --set
+    std::vector<controls::NamedControlChange> changes; // frame 0 for --set
     int32_t blockSize = 512;
 };
 
@@ -60,13 +55,6 @@ long long parseCount(const std::string& text, const std::string& option, long lo
     if (text.empty() || *end != '\0' || errno == ERANGE || value < least || value > most)
         throw HostError("bad value for " + option + ": '" + text + "'");
     return value;
-}
-
-NamedChange parseChange(const std::string& text, int64_t frame, const std::string& option) {
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0)
-        throw HostError("bad value for " + option + ": '" + text + "'");
-    return {frame, text.substr(0, equals), float(parseNumber(text.substr(equals + 1), option))};
 }
 
 Arguments parseArguments(int argc, char** argv) {
@@ -91,13 +79,9 @@ Arguments parseArguments(int argc, char** argv) {
                 throw HostError("bad value for --precision: '" + value + "'");
             a.precision = value == "double" ? ProcessPrecision::Double : ProcessPrecision::Single;
         } else if (arg == "--set") {
-            a.changes.push_back(parseChange(value, 0, arg));
+            a.changes.push_back(controls::parseSetArgument(value));
         } else if (arg == "--set-at") {
-            const size_t colon = value.find(':');
-            if (colon == std::string::npos)
-                throw HostError("bad value for --set-at: '" + value + "'");
-            const auto frame = parseCount(value.substr(0, colon), arg, 0, INT64_MAX);
-            a.changes.push_back(parseChange(value.substr(colon + 1), frame, arg));
+            a.changes.push_back(controls::parseSetAtArgument(value));
         } else if (arg == "--block") {
             a.blockSize = int32_t(parseCount(value, arg, 1, kLargestBlock));
         } else {
@@ -136,15 +120,15 @@ void writeRaw(const std::string& path, const std::vector<Sample>& samples) {
 template <typename Sample>
 void renderRaw(PluginSession& session, const Arguments& a, ProcessPrecision precision) {
     const std::vector<Sample> input = readRaw<Sample>(a.positional[0]);
-    std::vector<ScheduledChange> changes;
+    std::vector<controls::IndexedControlChange> changes;
     const auto frames = int64_t(input.size() / kChannels);
-    for (const NamedChange& change : a.changes) {
+    for (const controls::NamedControlChange& change : a.changes) {
         if (change.frame > 0 && change.frame >= frames)
             throw HostError("--set-at " + std::to_string(change.frame) + " lies past the end of " +
                             a.positional[0] + " (" + std::to_string(frames) + " frames)");
-        const int32_t index = session.findParameter(change.name);
+        const int32_t index = session.findParameter(change.control);
         if (index < 0)
-            throw HostError(a.pluginPath + " has no parameter named '" + change.name + "'");
+            throw HostError(a.pluginPath + " has no parameter named '" + change.control + "'");
         changes.push_back({change.frame, index, change.value});
     }
     session.open(a.sampleRate, a.blockSize, precision);

@@ -1,0 +1,4 @@
+// A fixture: a kit header that reaches into the engine.
+#pragma once
+
+#include "engine/noise.h"
