@@ -32,3 +32,5 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/vst/platform/windows_runtime.c
 target_link_options(sorvel_clap PRIVATE -nostdlib -nostartfiles -static -Wl,-e,DllEntry)
 target_link_libraries(sorvel_clap PRIVATE kernel32 gcc)
 set_target_properties(sorvel_clap PROPERTIES OUTPUT_NAME Sorvel SUFFIX .clap PREFIX "")
+
+install(FILES $<TARGET_FILE:sorvel_clap> DESTINATION ${SORVEL_INSTALL_CLAP_DIR} COMPONENT clap)
