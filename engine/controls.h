@@ -29,6 +29,13 @@ enum ParameterIndex : int32_t {
     kParamH = kBassFreq,
 };
 
+// NaN and the infinities make every coefficient they touch NaN; the front
+// ends and tools keep them out of the controls. Finite values outside 0..1
+// are used as given.
+constexpr bool isFiniteControl(float value) noexcept {
+    return value - value == 0.0f;
+}
+
 // A plain snapshot of the controls. The engine takes it by value, so a block
 // always runs with the values read once at its start.
 struct ControlSet {

@@ -26,11 +26,18 @@ inline void seedNoise(uint32_t& state, RandomDraw draw) {
     } while (state < 16386u);
 }
 
+inline constexpr double kLargestFinite = 1.7976931348623157e308;
+
 // Near-silent input becomes tiny positive noise, keeping the crossover memory
-// far above the denormal range. Uses the state as the previous sample left it.
+// far above the denormal range. A NaN or an infinity is replaced the same way:
+// let in, it would sit in the crossovers' hold points and silence the output
+// for three holds, minutes at the longest. The replacement only enters sums
+// that would otherwise be NaN, so every sample that was finite stays the same.
+// Uses the state as the previous sample left it.
 inline double guardInput(double sample, uint32_t state) noexcept {
-    const double magnitude = sample < 0.0 ? -sample : sample; // NaN is kept
-    return magnitude < 1.18e-23 ? double(state) * 1.18e-17 : sample;
+    const double magnitude = sample < 0.0 ? -sample : sample;
+    const bool usable = magnitude >= 1.18e-23 && magnitude <= kLargestFinite; // false for NaN
+    return usable ? sample : double(state) * 1.18e-17;
 }
 
 // The stereo form's extra step: while the two states lie within a quarter of

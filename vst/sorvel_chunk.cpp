@@ -30,7 +30,7 @@ float loadLittleEndian(const unsigned char* from) {
     return value;
 }
 
-// Only the two comparisons: a NaN is kept as it is.
+// Only the two comparisons; non-finite values never get here.
 float clampToUnit(float value) {
     if (value < sorvel::kParameterMinimum)
         return sorvel::kParameterMinimum;
@@ -61,14 +61,22 @@ VstInt32 Sorvel::getChunk(void** data, bool) {
 }
 
 // A missing or short chunk is refused and leaves every control as it was:
-// reading part of one would mix two states. Longer chunks give their first
-// 32 bytes. Controls are written one after another, control 0 first.
+// reading part of one would mix two states. So is a chunk holding a NaN or an
+// infinity, which no saved state of this plug-in contains: it is damaged.
+// Longer chunks give their first 32 bytes. Controls are written one after
+// another, control 0 first.
 VstInt32 Sorvel::setChunk(void* data, VstInt32 byteSize, bool) {
     if (data == nullptr || byteSize < kChunkBytes)
         return 0;
     const auto* bytes = static_cast<const unsigned char*>(data);
+    float values[sorvel::kNumParameters];
+    for (int i = 0; i < sorvel::kNumParameters; ++i) {
+        values[i] = loadLittleEndian(bytes + 4 * i);
+        if (!sorvel::isFiniteControl(values[i]))
+            return 0;
+    }
     for (int i = 0; i < sorvel::kNumParameters; ++i)
-        controls[i].store(clampToUnit(loadLittleEndian(bytes + 4 * i)), std::memory_order_relaxed);
+        controls[i].store(clampToUnit(values[i]), std::memory_order_relaxed);
     return 0;
 }
 

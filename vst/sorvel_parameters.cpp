@@ -16,8 +16,10 @@ bool isValidIndex(VstInt32 index) {
 } // namespace
 
 // Hosts that ignore the announced count are not allowed to write elsewhere.
+// A NaN or an infinity is ignored: it would turn every following block into
+// NaN. Finite values outside 0..1 are stored as given.
 void Sorvel::setParameter(VstInt32 index, float value) {
-    if (isValidIndex(index))
+    if (isValidIndex(index) && sorvel::isFiniteControl(value))
         controls[index].store(value, std::memory_order_relaxed);
 }
 

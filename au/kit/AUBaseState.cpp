@@ -105,9 +105,10 @@ OSStatus AUBase::RestoreState(CFPropertyListRef data) {
             return kAudioUnitErr_InvalidPropertyValue;
         Float64 number = 0.0;
         CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberFloat64Type, &number);
+        // A NaN or an infinity is damage, as is a value no 32-bit float holds.
         const bool finite = number - number == 0.0;
-        if (finite && (number > FLT_MAX || number < -FLT_MAX))
-            return kAudioUnitErr_InvalidPropertyValue; // not a 32-bit float
+        if (!finite || number > FLT_MAX || number < -FLT_MAX)
+            return kAudioUnitErr_InvalidPropertyValue;
         values[id] = static_cast<Float32>(number);
     }
     for (UInt32 id = 0; id < count; ++id)

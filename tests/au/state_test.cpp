@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -111,6 +112,18 @@ TEST(SavedState, DamagedStatesAreRefusedAndChangeNothing) {
          }},
         {"a value beyond 32-bit float",
          [](CFMutableDictionaryRef, CFMutableDictionaryRef p) { setNumber(p, "2", 1e300); }},
+        {"a NaN",
+         [](CFMutableDictionaryRef, CFMutableDictionaryRef p) {
+             setNumber(p, "0", std::numeric_limits<double>::quiet_NaN());
+         }},
+        {"an infinity",
+         [](CFMutableDictionaryRef, CFMutableDictionaryRef p) {
+             setNumber(p, "7", std::numeric_limits<double>::infinity());
+         }},
+        {"a negative infinity",
+         [](CFMutableDictionaryRef, CFMutableDictionaryRef p) {
+             setNumber(p, "4", -std::numeric_limits<double>::infinity());
+         }},
         {"parameters not a dictionary",
          [](CFMutableDictionaryRef s, CFMutableDictionaryRef) {
              CFDictionarySetValue(s, key("parameters"), key("none"));

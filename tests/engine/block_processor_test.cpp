@@ -207,8 +207,8 @@ TEST(BlockProcessors, NonFiniteAudioDoesNotDisturbTheOtherChannel) {
     const float* in[2] = {left.data(), right.data()};
     float* out[2] = {left.data(), right.data()};
     processStereoSingle(engine, defaultControls(), kRate, in, out, 600);
-    EXPECT_TRUE(std::isnan(left[12]));
-    EXPECT_TRUE(std::isfinite(left[599]));
+    for (float v : left)
+        ASSERT_TRUE(std::isfinite(v)) << "the guard replaces non-finite input";
     for (float v : right)
         ASSERT_TRUE(std::isfinite(v));
 }

@@ -46,7 +46,7 @@ TEST(Noise, SeedNegatesTheDrawAndRedrawsZero) {
     }
 }
 
-TEST(Noise, GuardReplacesOnlyNearSilence) {
+TEST(Noise, GuardReplacesNearSilenceAndNonFiniteSamples) {
     const uint32_t state = 4000000000u;
     const double replacement = double(state) * 1.18e-17;
     struct Case {
@@ -68,7 +68,10 @@ TEST(Noise, GuardReplacesOnlyNearSilence) {
         SCOPED_TRACE(tc.input);
         EXPECT_EQ(guardInput(tc.input, state), tc.replaced ? replacement : tc.input);
     }
-    EXPECT_TRUE(std::isnan(guardInput(std::nan(""), state)));
+    // NaN and infinities are replaced too: the cascade would hold them for three holds.
+    for (const double bad : {std::nan(""), -std::nan(""), double(INFINITY), double(-INFINITY)})
+        EXPECT_EQ(guardInput(bad, state), replacement) << bad;
+    EXPECT_EQ(guardInput(1.7976931348623157e308, state), 1.7976931348623157e308);
     EXPECT_EQ(guardInput(0.0, 4294967295u), 4294967295.0 * 1.18e-17);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace sorvel::vst::test {
@@ -60,19 +61,45 @@ TEST(VstChunk, PresetAndBankRequestsGiveTheSameBytes) {
               bankBytes);
 }
 
-TEST(VstChunk, SetClampsToTheUnitRangeAndKeepsNaN) {
+TEST(VstChunk, SetClampsToTheUnitRange) {
     Instance effect;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
-    const std::vector<float> given = {-0.5f, 2.0f, nan, 0.25f, -inf, inf, 1.0000001f, -1e-30f};
-    const std::vector<float> stored = {0.0f, 1.0f, nan, 0.25f, 0.0f, 1.0f, 1.0f, 0.0f};
+    const float big = std::numeric_limits<float>::max();
+    const std::vector<float> given = {-0.5f, 2.0f, big, 0.25f, -big, 1e-45f, 1.0000001f, -1e-30f};
+    const std::vector<float> stored = {0.0f, 1.0f, 1.0f, 0.25f, 0.0f, 1e-45f, 1.0f, 0.0f};
     const std::vector<unsigned char> bytes = chunkOf(given);
     EXPECT_EQ(effect.setChunk(bytes.data(), 32), 0);
     for (VstInt32 i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(bitsOf(effect.parameter(i)), bitsOf(stored[i]));
     }
-    EXPECT_EQ(effect.display(sorvel::kLowMidGain), "0.000000");
+}
+
+// No chunk this plug-in writes holds a NaN or an infinity (setParameter keeps
+// them out): one that does is damaged and refused whole, like a short one.
+TEST(VstChunk, ChunkHoldingNonFiniteValuesIsRefusedWhole) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float bad : {nan, -nan, inf, -inf}) {
+        for (const VstInt32 place : {0, 2, 7}) {
+            SCOPED_TRACE(std::to_string(bad) + " at " + std::to_string(place));
+            Instance effect;
+            effect.setParameter(1, 0.9f);
+            const std::vector<unsigned char> before = effect.chunk();
+            std::vector<float> given(8, 0.25f);
+            given[size_t(place)] = bad;
+            const std::vector<unsigned char> bytes = chunkOf(given);
+            EXPECT_EQ(effect.setChunk(bytes.data(), 32), 0);
+            EXPECT_EQ(effect.chunk(), before);
+            EXPECT_EQ(effect.display(place), place == 1 ? "0.900000" : "0.500000");
+        }
+    }
+    // Past the 32 bytes that are read, anything goes.
+    Instance effect;
+    std::vector<unsigned char> bytes = chunkOf(std::vector<float>(8, 0.75f));
+    const std::vector<unsigned char> tail = chunkOf({nan});
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    EXPECT_EQ(effect.setChunk(bytes.data(), VstIntPtr(bytes.size())), 0);
+    EXPECT_EQ(effect.chunk(), chunkOf(std::vector<float>(8, 0.75f)));
 }
 
 TEST(VstChunk, OutOfRangeParameterSurvivesInChunkButNotOnRestore) {

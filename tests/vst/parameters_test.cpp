@@ -42,8 +42,23 @@ TEST(VstParameters, ValuesAreStoredWithoutClamping) {
         const float stored = effect.parameter(sorvel::kLowMidGain);
         EXPECT_EQ(std::memcmp(&stored, &value, sizeof value), 0);
     }
-    effect.setParameter(sorvel::kHighFreq, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_TRUE(std::isnan(effect.parameter(sorvel::kHighFreq)));
+}
+
+// A NaN or an infinity from a host would silence every following block: it is
+// ignored and the control keeps its value.
+TEST(VstParameters, NonFiniteValuesAreIgnored) {
+    Instance effect;
+    effect.setParameter(4, 0.25f);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float value : {std::numeric_limits<float>::quiet_NaN(),
+                              -std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
+        SCOPED_TRACE(value);
+        effect.setParameter(4, value);
+        EXPECT_EQ(effect.parameter(4), 0.25f);
+        EXPECT_EQ(effect.display(4), "0.250000");
+    }
+    effect.setParameter(4, std::numeric_limits<float>::max());
+    EXPECT_EQ(effect.parameter(4), std::numeric_limits<float>::max());
 }
 
 TEST(VstParameters, DisplayText) {

@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
 
 namespace sorvel::test {
 namespace {
@@ -111,6 +113,28 @@ TEST_F(MisbehavingPluginTest, ChangesPastTheEndAreRefused) {
                                      kFixtures + "/mono_main_only.so", "--set-at", "600:Gain=1"}),
                          "--set-at 600 lies past the end");
     EXPECT_FALSE(fileExists(output));
+}
+
+// OUT is checked before the first block: a missing folder or a read-only
+// file is reported by a plug-in that would abort as soon as it processed.
+TEST_F(MisbehavingPluginTest, UnusableOutputIsReportedBeforeRendering) {
+    const std::string readOnly = directory_ + "/kept.wav";
+    std::ofstream(readOnly) << "kept";
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    const struct {
+        std::string output;
+        const char* message;
+    } cases[] = {{directory_ + "/missing/out.wav", "cannot write"},
+                 {readOnly, "is read-only"},
+                 {directory_, "is a folder"}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.output);
+        expectOneLineFailure(runCommand({SORVEL_CLI, "render", stereoInput_, tc.output, "--vst",
+                                         kFixtures + "/aborts_in_process.so"}),
+                             tc.message);
+    }
+    std::ifstream kept(readOnly);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
 // The fixture exports its entry only as `main`: the fallback must find it,

@@ -1,6 +1,7 @@
 #include "tests/vsthost/reference_render.h"
 
 #include "engine/stereo_engine.h"
+#include "tests/support/passing_guard_engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,16 @@ std::vector<float> referenceSingle(const std::vector<float>& interleaved, const 
 std::vector<double> referenceDouble(const std::vector<double>& interleaved, const RenderPlan& plan,
                                     RandomDraw draw) {
     return renderReference(interleaved, plan, draw, processStereoDouble);
+}
+
+std::vector<float> referenceSinglePassingNonFinite(const std::vector<float>& interleaved,
+                                                   const RenderPlan& plan, RandomDraw draw) {
+    return renderReference(interleaved, plan, draw, processStereoSinglePassingNonFinite);
+}
+
+std::vector<double> referenceDoublePassingNonFinite(const std::vector<double>& interleaved,
+                                                    const RenderPlan& plan, RandomDraw draw) {
+    return renderReference(interleaved, plan, draw, processStereoDoublePassingNonFinite);
 }
 
 void resetWindowsRand() {

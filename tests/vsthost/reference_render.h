@@ -26,6 +26,13 @@ std::vector<float> referenceSingle(const std::vector<float>& interleaved, const 
 std::vector<double> referenceDouble(const std::vector<double>& interleaved, const RenderPlan& plan,
                                     RandomDraw draw);
 
+// The same with the input guard that let NaN and infinity into the cascade:
+// the reference for inputs that hold them.
+std::vector<float> referenceSinglePassingNonFinite(const std::vector<float>& interleaved,
+                                                   const RenderPlan& plan, RandomDraw draw);
+std::vector<double> referenceDoublePassingNonFinite(const std::vector<double>& interleaved,
+                                                    const RenderPlan& plan, RandomDraw draw);
+
 // The Windows C run-time's rand from its initial state, as a DLL that links
 // it statically sees it in a fresh process: 41, 18467, 6334, ...
 void resetWindowsRand();

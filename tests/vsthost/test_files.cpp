@@ -12,8 +12,9 @@ namespace {
 template <typename Sample>
 void writeWavOf(const std::string& path, const std::vector<Sample>& interleaved, int channels,
                 int sampleRate, cli::SampleFormat format) {
-    cli::AudioWriter writer(path, channels, sampleRate, format);
-    writer.write(interleaved.data(), int64_t(interleaved.size() / size_t(channels)));
+    const auto frames = int64_t(interleaved.size() / size_t(channels));
+    cli::AudioWriter writer(path, channels, sampleRate, format, frames);
+    writer.write(interleaved.data(), frames);
     writer.commit();
 }
 

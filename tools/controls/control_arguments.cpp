@@ -1,6 +1,7 @@
 #include "tools/controls/control_arguments.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,7 +25,12 @@ NamedControlChange parseNameAndValue(const std::string& text, int64_t frame, con
     const double value = std::strtod(number.c_str(), &end);
     if (number.empty() || *end != '\0' || errno == ERANGE)
         refuse(option, whole, "not a number");
-    return {frame, text.substr(0, equals), static_cast<float>(value)};
+    // NaN and infinity (also a value beyond single precision) would make every
+    // sample NaN; finite values outside 0..1 are used as given.
+    const auto control = static_cast<float>(value);
+    if (!std::isfinite(control))
+        refuse(option, whole, "not a finite 32-bit value");
+    return {frame, text.substr(0, equals), control};
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "tools/sorvel/audio_file.h"
 
 #include "tools/sorvel/command_error.h"
+#include "tools/sorvel/output_target.h"
+#include "tools/sorvel/short_input.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,14 +19,77 @@
 namespace sorvel::cli {
 namespace {
 
-// The temporary file being written, removed if the process is interrupted.
-char gPendingTemporary[4096];
+// The temporary file being written, removed if a signal ends the process.
+std::atomic<const char*> gPendingTemporary{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "read inside a signal handler");
+
+// Every signal whose default action ends the process and that a user, a
+// closed terminal or a closed pipe sends.
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 extern "C" void removePendingTemporary(int signalNumber) {
-    if (gPendingTemporary[0] != '\0')
-        unlink(gPendingTemporary); // async-signal-safe
+    if (const char* path = gPendingTemporary.load())
+        unlink(path); // async-signal-safe
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
+}
+
+void removeTemporaryOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = removePendingTemporary;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : kEndingSignals)
+        sigaddset(&action.sa_mask, signalNumber); // one handler at a time
+    for (const int signalNumber : kEndingSignals) {
+        struct sigaction previous {};
+        // A signal the caller ignores (nohup, a shell's background job) stays ignored.
+        if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+int bytesPerSample(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        return 1;
+    case SF_FORMAT_PCM_16:
+        return 2;
+    case SF_FORMAT_PCM_24:
+        return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 4;
+    case SF_FORMAT_DOUBLE:
+        return 8;
+    default:
+        return 0; // compressed: no fixed frame size
+    }
+}
+
+void warnIfShort(SNDFILE* file, const SF_INFO& info, const std::string& path) {
+    char log[8192] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+    const auto shortInput =
+        findShortInput(log, info.frames, info.channels * bytesPerSample(info.format));
+    if (!shortInput)
+        return;
+    const std::string held = std::to_string(info.frames);
+    if (shortInput->declaredFrames >= 0)
+        std::fprintf(stderr,
+                     "sorvel: warning: '%s' is cut short: its header declares %lld frames, the "
+                     "file holds %s; rendering those %s\n",
+                     path.c_str(), static_cast<long long>(shortInput->declaredFrames), held.c_str(),
+                     held.c_str());
+    else
+        std::fprintf(stderr,
+                     "sorvel: warning: '%s' is cut short: its header declares %llu bytes more "
+                     "than the file holds; rendering the %s frames it holds\n",
+                     path.c_str(), static_cast<unsigned long long>(shortInput->missingBytes),
+                     held.c_str());
 }
 
 template <typename Sample> AudioData<Sample> readAudio(const std::string& path) {
@@ -30,6 +97,7 @@ template <typename Sample> AudioData<Sample> readAudio(const std::string& path) 
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr)
         throw CommandError("cannot read '" + path + "': " + sf_strerror(nullptr));
+    warnIfShort(file, info, path);
     AudioData<Sample> audio;
     audio.channels = info.channels;
     audio.sampleRate = info.samplerate;
@@ -72,6 +140,10 @@ int majorFormatFor(const std::string& path) {
     return SF_FORMAT_WAV;
 }
 
+// WAV, AIFF and AU store sizes in 32 bits; the headers before the data take
+// well under this much.
+constexpr uint64_t kLargest32BitData = 0xFFFFFFFFull - 4096;
+
 } // namespace
 
 AudioData<float> readAudioFloat(const std::string& path) {
@@ -79,6 +151,19 @@ AudioData<float> readAudioFloat(const std::string& path) {
 }
 AudioData<double> readAudioDouble(const std::string& path) {
     return readAudio<double>(path);
+}
+
+int containerFormat(const std::string& outputPath, uint64_t dataBytes) {
+    const int format = majorFormatFor(outputPath);
+    if (dataBytes <= kLargest32BitData)
+        return format;
+    if (format == SF_FORMAT_WAV)
+        return SF_FORMAT_RF64;
+    if (format == SF_FORMAT_AIFF || format == SF_FORMAT_AU)
+        throw CommandError("'" + outputPath + "' would hold " + std::to_string(dataBytes) +
+                           " bytes of audio, more than its container's 4 GiB; use .wav, .w64, "
+                           ".caf or .rf64");
+    return format;
 }
 
 void checkDistinctPaths(const std::string& inputPath, const std::string& outputPath) {
@@ -92,49 +177,116 @@ void checkDistinctPaths(const std::string& inputPath, const std::string& outputP
 
 struct AudioWriter::Impl {
     std::string outputPath;
-    std::string temporaryPath;
+    OutputTarget target;
+    std::string temporaryPath; // empty when written in place
     SNDFILE* file = nullptr;
     bool committed = false;
+
+    void forgetTemporary() {
+        gPendingTemporary.store(nullptr);
+        if (!temporaryPath.empty())
+            unlink(temporaryPath.c_str());
+    }
 };
 
+namespace {
+
+// A short hidden name in the destination's folder: the destination's own name
+// may already be as long as a name can be.
+int createTemporary(const OutputTarget& target, const std::string& outputPath,
+                    std::string& temporaryPath) {
+    const size_t slash = target.path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.path.substr(0, slash);
+    temporaryPath = folder + "/.sorvel-XXXXXX";
+    const int descriptor = mkstemp(temporaryPath.data());
+    if (descriptor < 0)
+        throw CommandError("cannot write '" + outputPath + "': cannot create a file in '" + folder +
+                           "': " + std::strerror(errno));
+    if (target.kind == OutputTarget::Kind::ReplaceFile) {
+        if (fchown(descriptor, target.owner, target.group) != 0) {
+            // Only root may give a file away; the user's own file stays theirs anyway.
+        }
+        fchmod(descriptor, target.mode);
+    } else {
+        const mode_t mask = umask(0); // mkstemp creates 0600; give the result the usual mode
+        umask(mask);
+        fchmod(descriptor, 0666 & ~mask);
+    }
+    return descriptor;
+}
+
+std::string containerName(int format) {
+    SF_FORMAT_INFO info{};
+    info.format = format & SF_FORMAT_TYPEMASK;
+    sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info);
+    return info.name != nullptr ? info.name : "this container";
+}
+
+} // namespace
+
 AudioWriter::AudioWriter(const std::string& outputPath, int channels, int sampleRate,
-                         SampleFormat format)
+                         SampleFormat format, int64_t frames, bool force)
     : impl_(std::make_unique<Impl>()) {
     impl_->outputPath = outputPath;
-    std::string pattern = outputPath + ".XXXXXX";
-    const int descriptor = mkstemp(pattern.data());
-    if (descriptor < 0)
-        throw CommandError("cannot write beside '" + outputPath + "': " + std::strerror(errno));
-    impl_->temporaryPath = pattern;
-    const mode_t mask = umask(0); // mkstemp creates 0600; give the result the usual mode
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-    std::snprintf(gPendingTemporary, sizeof gPendingTemporary, "%s", pattern.c_str());
-    std::signal(SIGINT, removePendingTemporary);
-    std::signal(SIGTERM, removePendingTemporary);
+    impl_->target = resolveOutputTarget(outputPath, force);
+    const OutputTarget& target = impl_->target;
+    const uint64_t sampleBytes = format == SampleFormat::Float32 ? 4 : 8;
+    const int container = containerFormat(outputPath, uint64_t(frames < 0 ? 0 : frames) *
+                                                          uint64_t(channels) * sampleBytes);
+    const bool streamable = container == SF_FORMAT_AU;
+    const std::string cannotStream =
+        "cannot write " + containerName(container) + " to '" + outputPath +
+        "': it is a pipe or device that cannot seek back to finish the header; only .au "
+        "output streams";
+    if (!target.seekable && !streamable)
+        throw CommandError(cannotStream); // before a FIFO's open waits for a reader
+
+    int descriptor = -1;
+    if (target.kind == OutputTarget::Kind::InPlace) {
+        descriptor = open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            throw CommandError("cannot write '" + outputPath + "': " + std::strerror(errno));
+        if (!streamable && lseek(descriptor, 0, SEEK_CUR) < 0) {
+            close(descriptor);
+            throw CommandError(cannotStream);
+        }
+    } else {
+        // Handlers first, and no signal between creating the file and
+        // recording its name: either way it would be left behind.
+        removeTemporaryOnSignals();
+        sigset_t ending, previous;
+        sigemptyset(&ending);
+        for (const int signalNumber : kEndingSignals)
+            sigaddset(&ending, signalNumber);
+        sigprocmask(SIG_BLOCK, &ending, &previous);
+        try {
+            descriptor = createTemporary(target, outputPath, impl_->temporaryPath);
+        } catch (...) {
+            sigprocmask(SIG_SETMASK, &previous, nullptr);
+            throw;
+        }
+        gPendingTemporary.store(impl_->temporaryPath.c_str());
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+    }
 
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = sampleRate;
-    info.format = majorFormatFor(outputPath) |
-                  (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_DOUBLE);
-    if (!sf_format_check(&info))
-        info.format = SF_FORMAT_WAV | (info.format & SF_FORMAT_SUBMASK);
+    info.format =
+        container | (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_DOUBLE);
     impl_->file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
     if (impl_->file == nullptr) {
-        unlink(impl_->temporaryPath.c_str());
-        gPendingTemporary[0] = '\0';
-        throw CommandError("cannot write '" + outputPath + "': " + sf_strerror(nullptr));
+        const std::string reason = sf_strerror(nullptr);
+        impl_->forgetTemporary();
+        throw CommandError("cannot write '" + outputPath + "': " + reason);
     }
 }
 
 AudioWriter::~AudioWriter() {
     if (impl_->file != nullptr)
         sf_close(impl_->file);
-    if (!impl_->committed) {
-        unlink(impl_->temporaryPath.c_str());
-        gPendingTemporary[0] = '\0';
-    }
+    if (!impl_->committed)
+        impl_->forgetTemporary();
 }
 
 void AudioWriter::write(const float* interleaved, int64_t frames) {
@@ -152,10 +304,11 @@ void AudioWriter::commit() {
     impl_->file = nullptr;
     if (closed != 0)
         throw CommandError("cannot finish '" + impl_->outputPath + "'");
-    if (std::rename(impl_->temporaryPath.c_str(), impl_->outputPath.c_str()) != 0)
+    if (!impl_->temporaryPath.empty() &&
+        std::rename(impl_->temporaryPath.c_str(), impl_->target.path.c_str()) != 0)
         throw CommandError("cannot create '" + impl_->outputPath + "': " + std::strerror(errno));
     impl_->committed = true;
-    gPendingTemporary[0] = '\0';
+    gPendingTemporary.store(nullptr);
 }
 
 Progress::Progress(const char* label, int64_t total)

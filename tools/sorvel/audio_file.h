@@ -1,5 +1,5 @@
-// Audio file input and output through libsndfile. Outputs are written to a
-// temporary file beside the destination and renamed into place only when
+// Audio file input and output through libsndfile. File outputs are written to
+// a temporary file beside the destination and renamed into place only when
 // complete, so a failed render never leaves a half-written or clobbered file.
 #pragma once
 
@@ -17,6 +17,8 @@ template <typename Sample> struct AudioData {
     std::vector<Sample> interleaved; // frames * channels
 };
 
+// An input shorter than its header declares is read as far as it goes, with
+// a warning on standard error that says how much is missing.
 AudioData<float> readAudioFloat(const std::string& path);
 AudioData<double> readAudioDouble(const std::string& path);
 
@@ -25,18 +27,30 @@ void checkDistinctPaths(const std::string& inputPath, const std::string& outputP
 
 enum class SampleFormat { Float32, Float64 };
 
+// The libsndfile major format for OUT's extension (.wav, .w64, .aif/.aiff,
+// .caf, .au/.snd, .rf64; anything else is WAV) and the number of bytes of
+// audio data. WAV's sizes are 32 bits: data that would not fit makes it RF64
+// (WAV's 64-bit form), so that every WAV that fits stays a plain WAV. AIFF
+// and AU cannot hold more and are refused with CommandError.
+int containerFormat(const std::string& outputPath, uint64_t dataBytes);
+
 class AudioWriter {
 public:
-    // The container follows OUT's extension (.wav, .w64, .aif/.aiff, .caf, .au,
-    // .rf64); anything else is written as WAV.
-    AudioWriter(const std::string& outputPath, int channels, int sampleRate, SampleFormat format);
+    // Opens OUT for `frames` frames before any audio is rendered, so a wrong
+    // OUT is reported first. Regular files get a temporary file beside them
+    // (a short hidden name) that replaces them only when complete and keeps
+    // their permissions; a read-only OUT is refused unless `force`. Devices,
+    // FIFOs and sockets are written in place; one that cannot seek takes only
+    // the streamable .au container.
+    AudioWriter(const std::string& outputPath, int channels, int sampleRate, SampleFormat format,
+                int64_t frames, bool force = false);
     ~AudioWriter(); // removes the temporary file unless commit() succeeded
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;
 
     void write(const float* interleaved, int64_t frames);
     void write(const double* interleaved, int64_t frames);
-    void commit(); // closes and renames into place
+    void commit(); // closes and, for files, renames into place
 
 private:
     struct Impl;

@@ -47,7 +47,7 @@ void renderDemo(const std::string& folder) {
     const std::string inputPath = folder + "/demo-input.wav";
     const std::string outputPath = folder + "/demo-output.wav";
     const std::vector<float> signal = demoSignal();
-    AudioWriter writer(inputPath, 2, kDemoRate, SampleFormat::Float32);
+    AudioWriter writer(inputPath, 2, kDemoRate, SampleFormat::Float32, int64_t(signal.size() / 2));
     writer.write(signal.data(), int64_t(signal.size() / 2));
     writer.commit();
 

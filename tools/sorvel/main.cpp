@@ -22,7 +22,7 @@ constexpr int kLargestBlock = 1 << 20;
 
 const char kUsage[] =
     "usage:\n"
-    "  sorvel render IN OUT [--set NAME=VALUE]... [--block N] [--srand N]\n"
+    "  sorvel render IN OUT [--set NAME=VALUE]... [--block N] [--srand N] [--force]\n"
     "                [--engine stereo32|stereo64|mono] [--noise S1[,S2...]]\n"
     "  sorvel render IN OUT --vst PATH [--precision single|double] [--set NAME=VALUE]...\n"
     "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
@@ -98,6 +98,10 @@ ParsedArguments parseArguments(int argc, char** argv, int first) {
         }
         if (arg == "--au") {
             r.audioUnit = true;
+            continue;
+        }
+        if (arg == "--force") {
+            r.force = true;
             continue;
         }
         if (i + 1 >= argc)

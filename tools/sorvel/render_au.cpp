@@ -18,9 +18,48 @@
 namespace sorvel::cli {
 namespace {
 
+// What a status means, in the words of the Audio Unit and Component Manager
+// error names.
+std::string statusMeaning(OSStatus status) {
+    struct Meaning {
+        OSStatus status;
+        const char* name;
+        const char* text;
+    };
+    static const Meaning kMeanings[] = {
+        {kAudioUnitErr_InvalidProperty, "kAudioUnitErr_InvalidProperty", "no such property"},
+        {kAudioUnitErr_InvalidParameter, "kAudioUnitErr_InvalidParameter", "no such parameter"},
+        {kAudioUnitErr_InvalidElement, "kAudioUnitErr_InvalidElement", "no such element"},
+        {kAudioUnitErr_NoConnection, "kAudioUnitErr_NoConnection", "no input connected"},
+        {kAudioUnitErr_FailedInitialization, "kAudioUnitErr_FailedInitialization",
+         "initialization failed"},
+        {kAudioUnitErr_TooManyFramesToProcess, "kAudioUnitErr_TooManyFramesToProcess",
+         "more frames than the maximum frames per slice"},
+        {kAudioUnitErr_FormatNotSupported, "kAudioUnitErr_FormatNotSupported",
+         "stream format not supported"},
+        {kAudioUnitErr_Uninitialized, "kAudioUnitErr_Uninitialized", "unit not initialized"},
+        {kAudioUnitErr_InvalidScope, "kAudioUnitErr_InvalidScope", "no such scope"},
+        {kAudioUnitErr_PropertyNotWritable, "kAudioUnitErr_PropertyNotWritable",
+         "property not writable"},
+        {kAudioUnitErr_CannotDoInCurrentContext, "kAudioUnitErr_CannotDoInCurrentContext",
+         "not possible now"},
+        {kAudioUnitErr_InvalidPropertyValue, "kAudioUnitErr_InvalidPropertyValue",
+         "invalid property value"},
+        {kAudioUnitErr_PropertyNotInUse, "kAudioUnitErr_PropertyNotInUse", "property not in use"},
+        {kAudioUnitErr_Initialized, "kAudioUnitErr_Initialized", "unit already initialized"},
+        {paramErr, "paramErr", "invalid argument"},
+        {memFullErr, "memFullErr", "out of memory"},
+        {badComponentSelector, "badComponentSelector", "request not supported"},
+    };
+    for (const Meaning& m : kMeanings)
+        if (m.status == status)
+            return std::string(m.text) + " (" + m.name + ", " + std::to_string(status) + ")";
+    return "status " + std::to_string(status);
+}
+
 void check(OSStatus status, const std::string& what) {
     if (status != noErr)
-        throw CommandError("Audio Unit: " + what + " failed with status " + std::to_string(status));
+        throw CommandError("Audio Unit: " + what + " failed: " + statusMeaning(status));
 }
 
 // One block's channel buffers; the render callback hands them to the unit.
@@ -130,7 +169,8 @@ void renderWithAudioUnit(const RenderRequest& request) {
     checkDistinctPaths(request.inputPath, request.outputPath);
     const AudioData<float> input = readAudioFloat(request.inputPath);
     const auto channels = UInt32(input.channels);
-    const auto blockSize = UInt32(request.blockSize);
+    // Buffers and the unit's own are sized for no more frames than the input has.
+    const auto blockSize = UInt32(std::clamp<int64_t>(input.frames, 1, request.blockSize));
 
     OpenedUnit unit;
     const CAStreamBasicDescription format(double(input.sampleRate), channels,
@@ -152,7 +192,8 @@ void renderWithAudioUnit(const RenderRequest& request) {
     unit.initialize();
     applySettings(unit.get(), request.settings);
 
-    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, SampleFormat::Float32);
+    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, SampleFormat::Float32,
+                       input.frames, request.force);
     Progress progress("render", input.frames);
     std::vector<AudioBuffer> listStorage = bufferListStorage(channels);
     auto* list = new (listStorage.data()) AudioBufferList{};

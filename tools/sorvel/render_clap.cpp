@@ -8,6 +8,7 @@
 #include "tools/sorvel/command_error.h"
 #include "tools/vsthost/host_error.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace sorvel::cli {
@@ -57,16 +58,18 @@ void render(const RenderRequest& request, ClapInstance& instance, const AudioDat
             {timed.frame, parameterIndex(instance, timed.control), double(timed.value)});
     }
 
+    // OUT is opened before any audio is rendered: a wrong one is reported at once.
+    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format, input.frames,
+                       request.force);
+    // No block is longer than the input, so the plug-in need not be told of more.
+    const auto blockSize = uint32_t(std::clamp<int64_t>(input.frames, 1, request.blockSize));
     // A host hands its rate over as it is; the plug-in decides its own precision.
-    instance.activate(double(input.sampleRate), uint32_t(request.blockSize));
+    instance.activate(double(input.sampleRate), blockSize);
     instance.startProcessing();
     std::vector<Sample> output;
     Progress progress("render", input.frames);
-    claphost::renderInterleaved(instance, input.interleaved, output, input.channels,
-                                uint32_t(request.blockSize), changes,
-                                [&](int64_t done) { progress.update(done); });
-
-    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format);
+    claphost::renderInterleaved(instance, input.interleaved, output, input.channels, blockSize,
+                                changes, [&](int64_t done) { progress.update(done); });
     writer.write(output.data(), input.frames);
     writer.commit();
 }

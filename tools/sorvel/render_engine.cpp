@@ -43,10 +43,12 @@ void renderStereo(const RenderRequest& request, const ControlSet& controls,
     // A VST host hands over its rate as a 32-bit float; do the same.
     const double sampleRate = double(float(input.sampleRate));
 
-    AudioWriter writer(request.outputPath, 2, input.sampleRate, format);
+    AudioWriter writer(request.outputPath, 2, input.sampleRate, format, input.frames,
+                       request.force);
     Progress progress("render", input.frames);
     const size_t block = size_t(request.blockSize);
-    std::vector<Sample> left(block), right(block), output(2 * block);
+    const auto capacity = size_t(std::min<int64_t>(request.blockSize, input.frames));
+    std::vector<Sample> left(capacity), right(capacity), output(2 * capacity);
     for (int64_t start = 0; start < input.frames; start += int64_t(block)) {
         const auto frames = size_t(std::min<int64_t>(int64_t(block), input.frames - start));
         const Sample* frame = input.interleaved.data() + 2 * size_t(start);
@@ -83,7 +85,8 @@ void renderMono(const RenderRequest& request, const ControlSet& controls, AudioD
     }
     const auto sampleRate = double(audio.sampleRate);
 
-    AudioWriter writer(request.outputPath, audio.channels, audio.sampleRate, SampleFormat::Float32);
+    AudioWriter writer(request.outputPath, audio.channels, audio.sampleRate, SampleFormat::Float32,
+                       audio.frames, request.force);
     Progress progress("render", audio.frames);
     for (int64_t start = 0; start < audio.frames; start += request.blockSize) {
         const auto frames = uint32_t(std::min<int64_t>(request.blockSize, audio.frames - start));

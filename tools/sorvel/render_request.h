@@ -22,6 +22,7 @@ struct RenderRequest {
     std::string outputPath;
     std::vector<NamedControlChange> settings; // --set, all at frame 0, in command-line order
     int blockSize = 512;
+    bool force = false; // --force: replace a read-only OUT
     std::optional<unsigned> srandSeed;
 
     // Built-in engine (the default back end).

@@ -9,6 +9,7 @@
 #include "tools/vsthost/plugin_report.h"
 #include "tools/vsthost/plugin_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -51,20 +52,23 @@ void render(const RenderRequest& request, PluginSession& session, const AudioDat
         changes.push_back({timed.frame, parameterIndex(session, timed.control), timed.value});
     }
 
+    // OUT is opened before any audio is rendered: a wrong one is reported at once.
+    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format, input.frames,
+                       request.force);
+    // No block is longer than the input, so the plug-in need not be told of more.
+    const auto blockSize = int32_t(std::clamp<int64_t>(input.frames, 1, request.blockSize));
     // A host hands its rate over as a 32-bit float; the engine path does the same.
-    session.open(float(input.sampleRate), request.blockSize, precision);
+    session.open(float(input.sampleRate), blockSize, precision);
     for (const auto& [index, value] : initial)
         session.setParameter(index, value);
     session.resume();
-    std::vector<Sample> output;
     Progress progress("render", input.frames);
-    vsthost::renderInterleaved(session, input.interleaved, output, input.channels,
-                               request.blockSize, changes,
-                               [&](int64_t done) { progress.update(done); });
+    const vsthost::BlockSink<Sample> toFile = [&](const Sample* interleaved, int64_t frames) {
+        writer.write(interleaved, frames);
+    };
+    vsthost::renderInterleaved(session, input.interleaved, toFile, input.channels, blockSize,
+                               changes, [&](int64_t done) { progress.update(done); });
     session.close();
-
-    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format);
-    writer.write(output.data(), input.frames);
     writer.commit();
 }
 

@@ -23,4 +23,16 @@ void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
                        std::vector<controls::IndexedControlChange> changes,
                        const ProgressReport& progress = {});
 
+// Receives each rendered block, interleaved, as soon as it is done.
+template <typename Sample>
+using BlockSink = std::function<void(const Sample* interleaved, int64_t frames)>;
+
+// The same, handing every block to `sink` instead of keeping the whole
+// output; buffers hold no more frames than the input has.
+template <typename Sample>
+void renderInterleaved(PluginSession& session, const std::vector<Sample>& input,
+                       const BlockSink<Sample>& sink, int channels, int32_t blockSize,
+                       std::vector<controls::IndexedControlChange> changes,
+                       const ProgressReport& progress = {});
+
 } // namespace sorvel::vsthost

@@ -1,7 +1,10 @@
-// Feeds one instance what a broken host or a damaged project file could:
-// random dispatcher requests (always with a valid buffer), random chunks of
-// random length, parameter calls with any index and value, and blocks of
-// audio in between. The input is read as a sequence of such operations.
+// Feeds up to four instances what a broken host or a damaged project file
+// could: random dispatcher requests (always with a valid buffer), random
+// chunks of random length and chunks taken from one instance given to
+// another, parameter calls with any index and value, sample-rate, block-size
+// and suspend/resume changes between blocks, and blocks of audio (in place,
+// crossed, of any length) interleaved with all of it. The input is read as a
+// sequence of such operations. Whatever happens, every control stays finite.
 #include "vst/kit/aeffect.h"
 
 #include <cstddef>
@@ -111,16 +114,80 @@ void processRandom(AEffect* effect, Input& in) {
     }
 }
 
+void checkControlsFinite(AEffect* effect) {
+    for (VstInt32 i = 0; i < 8; ++i) {
+        const float value = effect->getParameter(effect, i);
+        if (!(value - value == 0.0f))
+            __builtin_trap(); // a NaN or infinity reached the controls
+    }
+}
+
+// A chunk read from one instance, given to another (a host copying a preset).
+void copyChunk(AEffect* from, AEffect* to, Input& in) {
+    void* data = nullptr;
+    const VstIntPtr size = from->dispatcher(from, effGetChunk, in.byte() & 1, 0, &data, 0.0f);
+    if (data == nullptr || size <= 0)
+        return;
+    std::vector<unsigned char> copy(static_cast<unsigned char*>(data),
+                                    static_cast<unsigned char*>(data) + size);
+    if (in.byte() & 1) // damage one byte, as a corrupted project would
+        copy[in.byte() % copy.size()] ^= in.byte();
+    to->dispatcher(to, effSetChunk, in.byte() & 1, VstIntPtr(copy.size()), copy.data(), 0.0f);
+}
+
+void changeStreamSettings(AEffect* effect, Input& in) {
+    const float rates[] = {44100.0f, 48000.0f, 96000.0f, 8000.0f, 192000.0f, 22050.0f};
+    switch (in.byte() % 4) {
+    case 0:
+        effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr,
+                           (in.byte() & 1) ? rates[in.byte() % 6] : in.value<float>());
+        break;
+    case 1:
+        effect->dispatcher(effect, effSetBlockSize, 0, VstIntPtr(in.value<int16_t>()), nullptr,
+                           0.0f);
+        break;
+    case 2:
+        effect->dispatcher(effect, effMainsChanged, 0, in.byte() & 1, nullptr, 0.0f);
+        break;
+    default:
+        effect->dispatcher(effect, effSetProcessPrecision, 0, in.byte() & 1, nullptr, 0.0f);
+        break;
+    }
+}
+
+// Blocks whose buffers a host shares: in place, or left and right crossed.
+void processShared(AEffect* effect, Input& in) {
+    const int frames = in.byte() % 300 - 8; // negative counts too
+    const size_t length = frames > 0 ? size_t(frames) : 1;
+    std::vector<float> left(length), right(length);
+    for (size_t i = 0; i < length; ++i) {
+        left[i] = float(in.value<int8_t>()) / 64.0f;
+        right[i] = (i % 7 == 0) ? in.value<float>() : left[i] * 0.5f;
+    }
+    float* inputs[2] = {left.data(), right.data()};
+    float* crossed[2] = {right.data(), left.data()};
+    effect->processReplacing(effect, inputs, (in.byte() & 1) ? inputs : crossed, frames);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    AEffect* effect = VSTPluginMain(fuzzHost);
-    if (effect == nullptr)
+    constexpr int kInstances = 4;
+    AEffect* effects[kInstances] = {};
+    effects[0] = VSTPluginMain(fuzzHost);
+    if (effects[0] == nullptr)
         return 0;
     Input in(data, size);
     int operations = 0;
-    while (!in.empty() && effect != nullptr && operations++ < 256) {
-        switch (in.byte() % 6) {
+    while (!in.empty() && operations++ < 256) {
+        const uint8_t which = in.byte();
+        AEffect*& effect = effects[which % kInstances];
+        if (effect == nullptr) {
+            effect = VSTPluginMain(fuzzHost); // instances come and go
+            if (effect == nullptr)
+                break;
+        }
+        switch ((which / kInstances) % 10) {
         case 0:
             dispatchRandom(effect, in);
             break;
@@ -139,12 +206,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4:
             (void)effect->getParameter(effect, in.value<VstInt32>());
             break;
+        case 5: {
+            AEffect* other = effects[in.byte() % kInstances];
+            copyChunk(effect, other != nullptr ? other : effect, in);
+            break;
+        }
+        case 6:
+            changeStreamSettings(effect, in);
+            break;
+        case 7:
+            processShared(effect, in);
+            break;
+        case 8:
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+            effect = nullptr;
+            continue;
         default:
             processRandom(effect, in);
             break;
         }
+        if (effect != nullptr)
+            checkControlsFinite(effect);
     }
-    if (effect != nullptr)
-        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    for (AEffect* effect : effects)
+        if (effect != nullptr)
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     return 0;
 }
