@@ -36,14 +36,15 @@ ControlSet SorvelClap::loadControls() const noexcept {
 }
 
 // Values are stored as the VST plug-in's setParameter stores them: narrowed
-// to 32 bits, not clamped.
+// to 32 bits, not clamped, and a value that is not finite is ignored.
 void SorvelClap::applyEvent(const clapabi::EventHeader& event) noexcept {
     if (event.spaceId != clapabi::kCoreEventSpaceId || event.type != clapabi::kEventParamValue ||
         event.size < sizeof(clapabi::EventParamValue))
         return;
     const auto& change = reinterpret_cast<const clapabi::EventParamValue&>(event);
-    if (change.paramId < uint32_t(kNumParameters))
-        controls[change.paramId].store(float(change.value), std::memory_order_relaxed);
+    const float value = float(change.value);
+    if (change.paramId < uint32_t(kNumParameters) && isFiniteControl(value))
+        controls[change.paramId].store(value, std::memory_order_relaxed);
 }
 
 void SorvelClap::flushParameterEvents(const clapabi::InputEvents* events) noexcept {

@@ -37,7 +37,9 @@ bool SorvelClap::loadState(const clapabi::InputStream& stream) noexcept {
     unsigned char chunk[plugin_shared::kStateChunkBytes] = {};
     for (int i = 0; i < plugin_shared::kStateChunkBytes; ++i)
         chunk[i] = bytes[i];
-    const ControlSet restored = plugin_shared::decodeStateChunk(chunk);
+    ControlSet restored;
+    if (!plugin_shared::decodeStateChunk(chunk, restored))
+        return false;
     for (int i = 0; i < kNumParameters; ++i)
         controls[i].store(restored.value[i], std::memory_order_relaxed);
     return true;

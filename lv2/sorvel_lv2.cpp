@@ -45,7 +45,8 @@ ControlSet SorvelLv2::takeControls() noexcept {
     for (int i = 0; i < kNumParameters; ++i) {
         if (controlPorts[i] != nullptr) {
             const float portValue = *controlPorts[i];
-            if (bitsOf(portValue) != portBits[i]) {
+            // A non-finite port value is ignored, as setParameter ignores one.
+            if (bitsOf(portValue) != portBits[i] && isFiniteControl(portValue)) {
                 portBits[i] = bitsOf(portValue);
                 controls[i].store(portValue, std::memory_order_relaxed);
             }

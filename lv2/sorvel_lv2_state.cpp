@@ -35,7 +35,9 @@ LV2_State_Status SorvelLv2::restore(LV2_State_Retrieve_Function retrieve,
         return LV2_STATE_ERR_UNKNOWN;
     unsigned char chunk[plugin_shared::kStateChunkBytes];
     __builtin_memcpy(chunk, data, sizeof chunk);
-    const ControlSet restored = plugin_shared::decodeStateChunk(chunk);
+    ControlSet restored;
+    if (!plugin_shared::decodeStateChunk(chunk, restored))
+        return LV2_STATE_ERR_UNKNOWN;
     // The ports' last seen values stay: a port the host leaves as it was
     // keeps the restored control, one the host writes afterwards takes over.
     for (int i = 0; i < kNumParameters; ++i)

@@ -30,23 +30,29 @@ inline void encodeStateChunk(const ControlSet& controls,
     }
 }
 
-// Values outside a control's range are clamped with the two comparisons only, so a NaN is
-// kept as it is (as the VST 2.4 plug-in reads its chunk).
-inline ControlSet decodeStateChunk(const unsigned char (&chunk)[kStateChunkBytes]) noexcept {
-    ControlSet controls;
+// Finite values outside a control's range are clamped, as the VST 2.4 plug-in
+// reads its chunk. A NaN or an infinity would poison the filters for minutes,
+// so a chunk holding one is damage: it is refused whole and `controls` is left
+// as it was.
+inline bool decodeStateChunk(const unsigned char (&chunk)[kStateChunkBytes],
+                             ControlSet& controls) noexcept {
+    ControlSet decoded;
     for (int i = 0; i < kNumParameters; ++i) {
         FloatBits word;
         word.bits = 0;
         for (int b = 0; b < 4; ++b)
             word.bits |= uint32_t(chunk[4 * i + b]) << (8 * b);
         float value = word.value;
+        if (!isFiniteControl(value))
+            return false;
         if (value < kParameterTable[i].minimum)
             value = kParameterTable[i].minimum;
         else if (value > kParameterTable[i].maximum)
             value = kParameterTable[i].maximum;
-        controls.value[i] = value;
+        decoded.value[i] = value;
     }
-    return controls;
+    controls = decoded;
+    return true;
 }
 
 } // namespace sorvel::plugin_shared

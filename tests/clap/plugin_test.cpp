@@ -134,17 +134,34 @@ TEST_F(ClapPluginTest, StateRoundTripsEveryControlBitForBit) {
     EXPECT_EQ(target.saveState(), saved);
 }
 
-TEST_F(ClapPluginTest, StateOutOfRangeIsClampedAndNaNKeptAsTheVstChunkIs) {
+TEST_F(ClapPluginTest, StateOutOfRangeIsClampedAsTheVstChunkIs) {
     ClapInstance instance(library, 0);
     ControlSet stored = defaultControls();
     stored.value[0] = -0.5f;
     stored.value[1] = 2.0f;
-    stored.value[7] = std::nanf("");
     ASSERT_TRUE(instance.loadState(chunkOf(stored)));
     ControlSet expected = stored;
     expected.value[0] = 0.0f;
     expected.value[1] = 1.0f;
     EXPECT_EQ(instance.saveState(), chunkOf(expected));
+}
+
+// A NaN or an infinity, in saved state or in a parameter event, never reaches
+// the controls.
+TEST_F(ClapPluginTest, NonFiniteValuesAreRefusedWithTheControlsUnchanged) {
+    const float damaged[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (const float value : damaged) {
+        SCOPED_TRACE(value);
+        ClapInstance instance(library, 0);
+        setControls(instance, oddControls());
+        ControlSet stored = defaultControls();
+        stored.value[7] = value;
+        EXPECT_FALSE(instance.loadState(chunkOf(stored)));
+        EventList events;
+        events.addParameterValue(0, 3, double(value));
+        instance.flushParameters(events);
+        EXPECT_EQ(instance.saveState(), chunkOf(oddControls()));
+    }
 }
 
 TEST_F(ClapPluginTest, MalformedStateIsRefusedWithTheControlsUnchanged) {

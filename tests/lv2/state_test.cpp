@@ -104,12 +104,11 @@ TEST(Lv2State, APortTheHostWritesAfterRestoreTakesOver) {
     EXPECT_EQ(plugin.savedChunk(), chunkOf(expected));
 }
 
-TEST(Lv2State, OutOfRangeValuesAreClampedAndNaNKeptAsTheVstChunkIs) {
+TEST(Lv2State, OutOfRangeValuesAreClampedAsTheVstChunkIs) {
     LoadedLv2 plugin;
     ControlSet stored = defaultControls();
     stored.value[0] = -0.5f;
     stored.value[1] = 2.0f;
-    stored.value[7] = std::nanf("");
     std::map<LV2_URID, StoredProperty> store;
     store[plugin.uridMap().map(kControlsKey)] = {chunkOf(stored),
                                                  plugin.uridMap().map(LV2_ATOM__Chunk), 0};
@@ -118,6 +117,30 @@ TEST(Lv2State, OutOfRangeValuesAreClampedAndNaNKeptAsTheVstChunkIs) {
     expected.value[0] = 0.0f;
     expected.value[1] = 1.0f;
     EXPECT_EQ(plugin.savedChunk(), chunkOf(expected));
+}
+
+// A NaN or an infinity anywhere in the chunk, or on a control port, never
+// reaches the controls.
+TEST(Lv2State, NonFiniteValuesAreRefusedWithTheControlsUnchanged) {
+    const float damaged[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (const float value : damaged) {
+        SCOPED_TRACE(value);
+        LoadedLv2 plugin;
+        const ControlSet odd = oddControls();
+        std::memcpy(plugin.controlPorts, odd.value, sizeof odd.value);
+        float samples[2] = {};
+        plugin.run(samples, samples + 1, samples, samples + 1, 0);
+        ControlSet stored = defaultControls();
+        stored.value[7] = value;
+        std::map<LV2_URID, StoredProperty> store;
+        store[plugin.uridMap().map(kControlsKey)] = {chunkOf(stored),
+                                                     plugin.uridMap().map(LV2_ATOM__Chunk), 0};
+        EXPECT_EQ(plugin.restore(store), LV2_STATE_ERR_UNKNOWN);
+        EXPECT_EQ(plugin.savedChunk(), chunkOf(odd));
+        plugin.controlPorts[3] = value;
+        plugin.run(samples, samples + 1, samples, samples + 1, 0);
+        EXPECT_EQ(plugin.savedChunk(), chunkOf(odd));
+    }
 }
 
 TEST(Lv2State, MalformedStateIsRefusedWithTheControlsUnchanged) {
