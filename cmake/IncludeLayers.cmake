@@ -7,7 +7,7 @@
 # Script mode: cmake -DSOURCE_DIR=... -DSTAMP=... -P IncludeLayers.cmake
 
 # The folders whose C and C++ sources the check reads.
-set(sorvel_layered_folders engine product vst au tools tests bench)
+set(sorvel_layered_folders engine product vst au lv2 clap plugin_shared tools tests bench)
 function(sorvel_layered_sources out root)
     set(patterns "")
     foreach(folder ${sorvel_layered_folders})
@@ -22,7 +22,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
         "engine/|engine/"
         "product/|product/|engine/controls.h"
         "vst/kit/|vst/kit/"
-        "au/kit/|au/kit/")
+        "au/kit/|au/kit/"
+        "clap/abi/|clap/abi/"
+        "lv2/kit/|lv2/kit/")
     sorvel_layered_sources(patterns ${SOURCE_DIR})
     file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${patterns})
     set(faults "")

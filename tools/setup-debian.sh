@@ -9,10 +9,11 @@ clang libclang-rt-14-dev clang-format
 g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 gcc-12-multilib g++-12-multilib g++-aarch64-linux-gnu qemu-user wine64
 lsp-plugins-vst zam-plugins ardour
-dpkg-dev file lintian lilv-utils"
+lv2-dev sordi lilv-utils liblilv-dev ffmpeg
+dpkg-dev file lintian"
 
 if [ "${1:-}" = "--minimal" ]; then
-    packages="cmake g++ make pkg-config libsndfile1-dev"
+    packages="cmake g++ make pkg-config libsndfile1-dev lv2-dev liblilv-dev"
 fi
 
 missing=""

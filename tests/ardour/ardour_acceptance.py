@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Acceptance test: Ardour 7 hosts the Linux plug-in Sorvel.so, headless.
+"""Acceptance test: Ardour 7 hosts the Linux plug-in Sorvel.so or the LV2 bundle, headless.
 
-1. Ardour's own scanner reads the plug-in's identity.
+1. Ardour's own scanner reads the VST plug-in's identity (LV2 needs no scan).
 2. ardour7-lua builds a 48 kHz session with a stereo track fed by a generator script,
    exports the signal alone, inserts Sorvel, sets its controls, exports through it,
    saves, reloads and reads the controls back.
@@ -13,12 +13,14 @@ Everything lands in a throwaway folder (HOME, plug-in folder, session), removed 
 a pass and kept after a failure for inspection.
 
 ardour_acceptance.py --plugin PATH/Sorvel.so --sorvel PATH/sorvel --work DIR [--keep]
+ardour_acceptance.py --format lv2 --plugin PATH/sorvel.lv2 --sorvel PATH/sorvel --work DIR
 """
 import argparse
 import base64
 import glob
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -47,6 +49,15 @@ PLUGIN_NAME = "Sorvel"
 RATE = 48000
 
 UNIQUE_ID = struct.unpack(">i", b"srvl")[0]
+LV2_URI = "urn:quellbrook:sorvel"
+# What differs between the two formats as Ardour hosts them. An LV2 plug-in's
+# parameters are all its ports: eight controls and four audio ports.
+FORMATS = {
+    "lxvst": {"type": "LXVST", "processor": "lxvst", "parameters": 8,
+              "listed": "%s | quellbrook | %d | Effect" % ("Sorvel", UNIQUE_ID)},
+    "lv2": {"type": "LV2", "processor": "lv2", "parameters": 12,
+            "listed": "%s | quellbrook | %s | Equaliser Plugin" % ("Sorvel", LV2_URI)},
+}
 PARAMETER_NAMES = ["High", "HMid", "LMid", "Bass", "HighF", "HMidF", "LMidF", "BassF"]
 # Every control but LMid moves away from 0.5. The crossover settings give hold lengths
 # 1, 8 and 4 at 48 kHz, all dividing Ardour's cycle length (see check_hold_phases).
@@ -120,20 +131,24 @@ def run(command, env, log_path, timeout=TIMEOUT_SECONDS):
         return completed.returncode, log.read()
 
 
-def prepare(work, plugin_path):
+def prepare(work, plugin_path, plugin_format):
     if os.path.exists(work):
         shutil.rmtree(work)
     home = os.path.join(work, "home")
-    plugin_folder = os.path.join(work, "lxvst")
+    plugin_folder = os.path.join(work, plugin_format)
     os.makedirs(os.path.join(home, ".config", "ardour7", "scripts"))
     os.makedirs(os.path.join(home, ".config", "ardour7", "export"))
     os.makedirs(plugin_folder)
-    installed = os.path.join(plugin_folder, "Sorvel.so")
-    shutil.copyfile(plugin_path, installed)
-    # Ardour leaves out a plug-in whose file has the same modification second as its
-    # scan cache entry.
-    earlier = time.time() - 10
-    os.utime(installed, (earlier, earlier))
+    if plugin_format == "lv2":
+        installed = os.path.join(plugin_folder, "sorvel.lv2")
+        shutil.copytree(plugin_path, installed)
+    else:
+        installed = os.path.join(plugin_folder, "Sorvel.so")
+        shutil.copyfile(plugin_path, installed)
+        # Ardour leaves out a plug-in whose file has the same modification second as its
+        # scan cache entry.
+        earlier = time.time() - 10
+        os.utime(installed, (earlier, earlier))
     shutil.copyfile(os.path.join(HERE, GENERATOR_SCRIPT),
                     os.path.join(home, ".config", "ardour7", "scripts", GENERATOR_SCRIPT))
     shutil.copyfile(os.path.join(HERE, PRESET_FILE),
@@ -161,10 +176,13 @@ def prepare_data_folder(work):
 
 def ardour_environment(home, plugin_folder):
     env = dict(os.environ)
-    for name in ("VST_PATH", "LXVST_PATH", "DISPLAY", "JACK_DEFAULT_SERVER"):
+    for name in ("VST_PATH", "LXVST_PATH", "LV2_PATH", "DISPLAY", "JACK_DEFAULT_SERVER"):
         env.pop(name, None)
     env["HOME"] = home
+    # Each folder holds only its own format. The system's LV2 folder holds the LV2
+    # specifications themselves, which name the plug-in classes.
     env["LXVST_PATH"] = plugin_folder
+    env["LV2_PATH"] = plugin_folder + ":/usr/lib/lv2"
     env["LD_LIBRARY_PATH"] = ARDOUR_LIBRARIES
     return env
 
@@ -219,7 +237,7 @@ def control_values(results, key):
     return values
 
 
-def run_session(failures, work, home, plugin_folder):
+def run_session(failures, work, home, plugin_folder, plugin_format):
     """Runs the three steps of sorvel_session.lua, one Ardour process each."""
     data = prepare_data_folder(work)
     session = os.path.join(work, "session")
@@ -227,10 +245,12 @@ def run_session(failures, work, home, plugin_folder):
     arguments = ["%d=%r" % (PARAMETER_NAMES.index(name), value) for name, value in SETTINGS.items()]
     env = session_environment(home, plugin_folder, data)
     for step in ("create", "plugin", "reload"):
-        if step == "reload" and not spoil_saved_control_values(failures, session):
+        if step == "reload" and plugin_format == "lxvst" and \
+                not spoil_saved_control_values(failures, session):
             return None, session
         command = [LUA_SESSION, os.path.join(HERE, SESSION_SCRIPT), step, session, results_path,
-                   PLUGIN_NAME, str(test_signal.LENGTH), PRESET_ID] + arguments
+                   PLUGIN_NAME, str(test_signal.LENGTH), PRESET_ID,
+                   FORMATS[plugin_format]["type"]] + arguments
         started = time.monotonic()
         code, output = run(command, env, os.path.join(work, "ardour-%s.log" % step))
         print("ardour7-lua step %s took %.1f s" % (step, time.monotonic() - started))
@@ -246,7 +266,7 @@ def run_session(failures, work, home, plugin_folder):
 
 def saved_sorvel_processor(failures, tree):
     processors = [p for p in tree.iter("Processor")
-                  if p.get("type") == "lxvst" and p.get("name") == PLUGIN_NAME]
+                  if p.get("type") in ("lxvst", "lv2") and p.get("name") == PLUGIN_NAME]
     if failures.check(len(processors) == 1, "saved session has %d Sorvel processors" %
                       len(processors)):
         return processors[0]
@@ -272,13 +292,15 @@ def spoil_saved_control_values(failures, session):
     return True
 
 
-def check_session_report(failures, results):
+def check_session_report(failures, results, plugin_format):
     failures.check(results["rate"] == [str(RATE)], "session rate %r" % results["rate"])
     listed = [line for line in results.get("listed", []) if line.startswith(PLUGIN_NAME + " |")]
-    failures.check(listed == ["%s | quellbrook | %d | Effect" % (PLUGIN_NAME, UNIQUE_ID)],
+    failures.check(listed == [FORMATS[plugin_format]["listed"]],
                    "Ardour's plug-in list shows %r" % listed)
-    failures.check(results["parameter_count"] == ["8"],
+    failures.check(results["parameter_count"] == [str(FORMATS[plugin_format]["parameters"])],
                    "parameter count %r" % results["parameter_count"])
+    failures.check(results["control_count"] == ["8"],
+                   "control count %r" % results["control_count"])
 
     print("parameters as Ardour lists them (index, lower, upper, normal, name):")
     names = []
@@ -313,6 +335,25 @@ def check_session_report(failures, results):
                    "generator must run before the plug-in: %r" % chain)
     failures.check(results.get("reloaded_plugin") == [PLUGIN_NAME],
                    "after reload the track holds %r" % results.get("reloaded_plugin"))
+
+
+def check_saved_lv2_state(failures, session):
+    """Ardour keeps an LV2 plug-in's saved state in a Turtle file of its own in the
+    session folder; it must carry the controls as the plug-in's 32-byte chunk."""
+    files = glob.glob(os.path.join(session, "plugins", "**", "state.ttl"), recursive=True)
+    chunks = []
+    for path in files:
+        with open(path) as f:
+            text = f.read()
+        chunks += re.findall(r"<%s#controls>\s+\"([A-Za-z0-9+/=]+)\"" % re.escape(LV2_URI), text)
+    if not failures.check(len(chunks) >= 1, "no saved Sorvel state in %r" % files):
+        return
+    expected = [to_single(SETTINGS.get(name, 0.5)) for name in PARAMETER_NAMES]
+    for chunk in chunks:
+        failures.check(base64.b64decode(chunk) == struct.pack("<8f", *expected),
+                       "saved state %s, expected the eight controls %r" %
+                       (base64.b64decode(chunk).hex(), expected))
+    print("saved LV2 state: %d copies of the 32-byte chunk" % len(chunks))
 
 
 def check_saved_chunk(failures, session):
@@ -460,7 +501,9 @@ def compare_outputs(failures, inputs, ardour, reference, co):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--plugin", required=True, help="the built Sorvel.so")
+    parser.add_argument("--plugin", required=True, help="the built Sorvel.so or sorvel.lv2")
+    parser.add_argument("--format", choices=sorted(FORMATS), default="lxvst",
+                        help="lxvst (Sorvel.so, default) or lv2 (the bundle folder)")
     parser.add_argument("--sorvel", required=True, help="the built sorvel tool")
     parser.add_argument("--work", required=True, help="throwaway folder (recreated)")
     parser.add_argument("--keep", action="store_true", help="keep the folder after a pass")
@@ -473,19 +516,23 @@ def main():
               "Debian package 'ardour'" % ", ".join(needed))
         return 1
     for path in (options.plugin, options.sorvel):
-        if not os.path.isfile(path):
+        if not os.path.exists(path):
             print("FAIL: %s does not exist" % path)
             return 1
 
     failures = Failures()
     started = time.monotonic()
-    home, plugin_folder, installed = prepare(work, options.plugin)
-    scan(failures, work, home, plugin_folder, installed)
-    results, session = run_session(failures, work, home, plugin_folder) \
+    home, plugin_folder, installed = prepare(work, options.plugin, options.format)
+    if options.format == "lxvst":
+        scan(failures, work, home, plugin_folder, installed)
+    results, session = run_session(failures, work, home, plugin_folder, options.format) \
         if not failures.messages else (None, None)
     if results:
-        check_session_report(failures, results)
-        check_saved_chunk(failures, session)
+        check_session_report(failures, results, options.format)
+        if options.format == "lv2":
+            check_saved_lv2_state(failures, session)
+        else:
+            check_saved_chunk(failures, session)
         co = hold_lengths()
         phases_aligned = check_hold_phases(failures, results, co)
         inputs = check_input_export(failures, os.path.join(session, "export", "input.wav"))

@@ -1,7 +1,8 @@
 -- Drives Ardour headless (ardour7-lua, dummy audio backend) for the Sorvel acceptance test.
 --
 -- ardour7-lua sorvel_session.lua STEP SESSION_DIR RESULTS_FILE PLUGIN_NAME FRAMES PRESET_ID
---     [INDEX=VALUE...]
+--     PLUGIN_TYPE [INDEX=VALUE...]
+-- PLUGIN_TYPE names an ARDOUR.PluginType: LXVST for Sorvel.so, LV2 for the bundle.
 --
 -- One Ardour process per step, each appending "key value..." lines to RESULTS_FILE:
 --   create  new 48 kHz session, stereo track fed by the test signal generator,
@@ -15,10 +16,11 @@
 -- Floats are written as C99 hex floats so that the driver compares them bit for bit.
 -- Any failure raises a Lua error, which makes ardour7-lua exit with 1.
 
-local step, session_dir, results_path, plugin_name, frames_text, preset_id =
-	arg[1], arg[2], arg[3], arg[4], arg[5], arg[6]
-assert(preset_id, "usage: sorvel_session.lua STEP SESSION_DIR RESULTS_FILE PLUGIN_NAME FRAMES "
-	.. "PRESET_ID [INDEX=VALUE...]")
+local step, session_dir, results_path, plugin_name, frames_text, preset_id, type_name =
+	arg[1], arg[2], arg[3], arg[4], arg[5], arg[6], arg[7]
+assert(type_name, "usage: sorvel_session.lua STEP SESSION_DIR RESULTS_FILE PLUGIN_NAME FRAMES "
+	.. "PRESET_ID PLUGIN_TYPE [INDEX=VALUE...]")
+local plugin_type = assert(ARDOUR.PluginType[type_name], "unknown plug-in type " .. type_name)
 local frames = math.tointeger(tonumber(frames_text))
 local kSessionName = "sorvel"
 local kTrackName = "T"
@@ -26,7 +28,7 @@ local kGeneratorName = "Sorvel Test Signal"
 local kRate = 48000
 
 local settings = {}
-for i = 7, #arg do
+for i = 8, #arg do
 	local index, value = arg[i]:match("^(%d+)=(.+)$")
 	assert(index, "bad setting " .. arg[i])
 	table.insert(settings, { index = math.tointeger(tonumber(index)), value = tonumber(value) })
@@ -83,9 +85,22 @@ local function export (name)
 	report("export", name, session_dir .. "/export/" .. name .. ".wav")
 end
 
+-- The control inputs among the plug-in's parameters: all of a VST plug-in's, the
+-- control ports of an LV2 plug-in (whose parameters are all its ports). Ardour's
+-- Lua API counts controls, not ports, when it gets and sets values.
+local function control_count (plugin)
+	local count = 0
+	for i = 0, plugin:parameter_count() - 1 do
+		if plugin:parameter_is_control(i) and plugin:parameter_is_input(i) then
+			count = count + 1
+		end
+	end
+	return count
+end
+
 local function report_controls (label, processor)
 	local plugin = processor:to_insert():plugin(0)
-	for i = 0, plugin:parameter_count() - 1 do
+	for i = 0, control_count(plugin) - 1 do
 		local value = ARDOUR.LuaAPI.get_processor_param(processor, i, true)
 		report(label, i, string.format("%a", value))
 	end
@@ -143,16 +158,17 @@ end
 
 local function insert_plugin (track)
 	for p in ARDOUR.LuaAPI.list_plugins():iter() do
-		if p.type == ARDOUR.PluginType.LXVST then
+		if p.type == plugin_type then
 			report("listed", p.name, "|", p.creator, "|", p.unique_id, "|", p.category)
 		end
 	end
-	local insert = ARDOUR.LuaAPI.new_plugin(Session, plugin_name, ARDOUR.PluginType.LXVST, "")
+	local insert = ARDOUR.LuaAPI.new_plugin(Session, plugin_name, plugin_type, "")
 	assert(not insert:isnil(), "Ardour cannot instantiate " .. plugin_name)
 	local plugin = insert:to_insert():plugin(0)
 	report("plugin", plugin:name(), "|", plugin:maker(), "|", plugin:unique_id())
 	report("parameter_count", plugin:parameter_count())
-	for i = 0, plugin:parameter_count() - 1 do
+	report("control_count", control_count(plugin))
+	for i = 0, control_count(plugin) - 1 do
 		local _, descriptor = plugin:get_parameter_descriptor(i, ARDOUR.ParameterDescriptor())
 		local d = descriptor[2]
 		report("parameter", i, string.format("%a %a %a", d.lower, d.upper, d.normal), d.label)

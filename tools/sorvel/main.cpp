@@ -26,8 +26,12 @@ const char kUsage[] =
     "                [--engine stereo32|stereo64|mono] [--noise S1[,S2...]]\n"
     "  sorvel render IN OUT --vst PATH [--precision single|double] [--set NAME=VALUE]...\n"
     "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
+    "  sorvel render IN OUT --clap PATH [--precision single|double] [--set NAME=VALUE]...\n"
+    "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel render IN OUT --au [--set NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel info --vst PATH\n"
+    "  sorvel info --clap PATH\n"
+    "  sorvel info --lv2 BUNDLE|URI\n"
     "  sorvel demo [DIR]\n"
     "  sorvel --help | --version\n";
 
@@ -117,6 +121,10 @@ ParsedArguments parseArguments(int argc, char** argv, int first) {
             r.noiseStates = parseNoiseStates(value), parsed.noiseGiven = true;
         else if (arg == "--vst")
             r.vstPath = value;
+        else if (arg == "--clap")
+            r.clapPath = value;
+        else if (arg == "--lv2")
+            r.lv2Path = value;
         else if (arg == "--precision")
             r.precision = parsePrecision(value), parsed.precisionGiven = true;
         else
@@ -134,17 +142,20 @@ int runRender(int argc, char** argv) {
         throw CommandError("render needs an input and an output file");
     r.inputPath = parsed.positional[0];
     r.outputPath = parsed.positional[1];
-    const bool plugin = !r.vstPath.empty() || r.audioUnit;
-    if (!r.vstPath.empty() && r.audioUnit)
-        throw CommandError("--vst and --au exclude each other");
-    if (plugin && (parsed.formGiven || parsed.noiseGiven))
+    const int plugins = int(!r.vstPath.empty()) + int(!r.clapPath.empty()) + int(r.audioUnit);
+    if (plugins > 1)
+        throw CommandError("--vst, --clap and --au exclude each other");
+    if (plugins > 0 && (parsed.formGiven || parsed.noiseGiven))
         throw CommandError("--engine and --noise apply only to the built-in engine");
-    if (parsed.precisionGiven && r.vstPath.empty())
-        throw CommandError("--precision applies only to --vst");
-    if (!r.timedSettings.empty() && r.vstPath.empty())
-        throw CommandError("--set-at applies only to --vst");
+    const bool hosted = !r.vstPath.empty() || !r.clapPath.empty();
+    if (parsed.precisionGiven && !hosted)
+        throw CommandError("--precision applies only to --vst and --clap");
+    if (!r.timedSettings.empty() && !hosted)
+        throw CommandError("--set-at applies only to --vst and --clap");
     if (!r.vstPath.empty())
         renderWithVst(r);
+    else if (!r.clapPath.empty())
+        renderWithClap(r);
     else if (r.audioUnit)
         renderWithAudioUnit(r);
     else
@@ -154,9 +165,18 @@ int runRender(int argc, char** argv) {
 
 int runInfo(int argc, char** argv) {
     ParsedArguments parsed = parseArguments(argc, argv, 2);
-    if (parsed.request.vstPath.empty() || !parsed.positional.empty())
-        throw CommandError("info needs --vst PATH and nothing else");
-    printVstInfo(parsed.request.vstPath);
+    const RenderRequest& r = parsed.request;
+    const int formats =
+        int(!r.vstPath.empty()) + int(!r.clapPath.empty()) + int(!r.lv2Path.empty());
+    if (formats != 1 || !parsed.positional.empty())
+        throw CommandError("info needs one of --vst PATH, --clap PATH or --lv2 BUNDLE|URI and "
+                           "nothing else");
+    if (!r.vstPath.empty())
+        printVstInfo(r.vstPath);
+    else if (!r.clapPath.empty())
+        printClapInfo(r.clapPath);
+    else
+        printLv2Info(r.lv2Path);
     return 0;
 }
 

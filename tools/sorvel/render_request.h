@@ -31,8 +31,12 @@ struct RenderRequest {
 
     // --vst PATH: a VST 2.4 plug-in binary loaded like a host does.
     std::string vstPath;
-    Precision precision = Precision::Single;
-    std::vector<NamedControlChange> timedSettings; // --set-at
+    // --clap PATH: the first plug-in of a CLAP file, loaded like a host does.
+    std::string clapPath;
+    // --lv2 BUNDLE|URI: sorvel info only.
+    std::string lv2Path;
+    Precision precision = Precision::Single;       // --vst and --clap
+    std::vector<NamedControlChange> timedSettings; // --set-at, --vst and --clap
 
     // --au: the Audio Unit front end driven through its component entry.
     bool audioUnit = false;

@@ -1,0 +1,69 @@
+// clap.params: the eight controls with the product's names, range, default
+// and display text. Parameter ids are the parameter indexes.
+#include "product/parameters.h"
+#include "clap/plugin_record.h"
+#include "clap/sorvel_clap.h"
+#include "clap/text.h"
+#include "plugin_shared/display_text.h"
+
+namespace sorvel::clap {
+namespace {
+
+bool isParameter(clapabi::Id id) {
+    return id < uint32_t(kNumParameters);
+}
+
+// Main thread.
+uint32_t count(const clapabi::Plugin*) {
+    return uint32_t(kNumParameters);
+}
+
+// Main thread.
+bool getInfo(const clapabi::Plugin*, uint32_t index, clapabi::ParamInfo* info) {
+    if (!isParameter(index))
+        return false;
+    info->id = index;
+    info->flags = clapabi::kParamIsAutomatable;
+    info->cookie = nullptr;
+    copyText(info->name, kParameterTable[index].name, clapabi::kNameSize);
+    copyText(info->module, "", clapabi::kPathSize);
+    const ParameterDescription& description = kParameterTable[index];
+    info->minValue = double(description.minimum);
+    info->maxValue = double(description.maximum);
+    info->defaultValue = double(description.defaultValue);
+    return true;
+}
+
+// Main thread.
+bool getValue(const clapabi::Plugin* plugin, clapabi::Id id, double* value) {
+    return SorvelClap::of(plugin).getParameterValue(id, *value);
+}
+
+// Main thread. The value as the plug-in would store it, 32 bits.
+bool valueToText(const clapabi::Plugin*, clapabi::Id id, double value, char* buffer,
+                 uint32_t capacity) {
+    if (!isParameter(id) || capacity == 0)
+        return false;
+    char text[plugin_shared::kDisplayTextCapacity];
+    plugin_shared::displayText(float(value), text);
+    copyText(buffer, text, capacity);
+    return true;
+}
+
+// Main thread.
+bool textToValue(const clapabi::Plugin*, clapabi::Id id, const char* text, double* value) {
+    return isParameter(id) && parseDecimal(text, *value);
+}
+
+// Main thread while not processing, audio thread otherwise.
+void flush(const clapabi::Plugin* plugin, const clapabi::InputEvents* in,
+           const clapabi::OutputEvents*) {
+    SorvelClap::of(plugin).flushParameterEvents(in);
+}
+
+} // namespace
+
+const clapabi::PluginParams kParamsExtension = {count,       getInfo,     getValue,
+                                                valueToText, textToValue, flush};
+
+} // namespace sorvel::clap

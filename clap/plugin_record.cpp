@@ -1,0 +1,88 @@
+#include "clap/plugin_record.h"
+
+#include "clap/platform/runtime.h"
+#include "clap/sorvel_clap.h"
+#include "clap/text.h"
+#include "product/identity.h"
+
+namespace sorvel::clap {
+namespace {
+
+constexpr char kPluginId[] = "quellbrook.sorvel";
+constexpr const char* kFeatures[] = {"audio-effect", "equalizer", "stereo", nullptr};
+
+const clapabi::PluginDescriptor kDescriptor = {clapabi::kVersion,
+                                               kPluginId,
+                                               product::kName,
+                                               product::kVendor,
+                                               "",
+                                               "",
+                                               "",
+                                               product::kVersionText,
+                                               product::kDescription,
+                                               kFeatures};
+
+// Main thread.
+bool init(const clapabi::Plugin*) {
+    return true;
+}
+
+// Main thread.
+void destroy(const clapabi::Plugin* plugin) {
+    SorvelClap& instance = SorvelClap::of(plugin);
+    instance.~SorvelClap();
+    releaseInstanceStorage(&instance);
+}
+
+// Main thread.
+bool activate(const clapabi::Plugin* plugin, double sampleRate, uint32_t, uint32_t) {
+    return SorvelClap::of(plugin).activate(sampleRate);
+}
+
+// Main thread.
+void deactivate(const clapabi::Plugin*) {}
+
+// Audio thread.
+bool startProcessing(const clapabi::Plugin*) {
+    return true;
+}
+
+// Audio thread.
+void stopProcessing(const clapabi::Plugin*) {}
+
+// Audio thread.
+void reset(const clapabi::Plugin* plugin) {
+    SorvelClap::of(plugin).reset();
+}
+
+// Audio thread.
+clapabi::ProcessStatus process(const clapabi::Plugin* plugin, const clapabi::Process* process) {
+    return SorvelClap::of(plugin).process(*process);
+}
+
+// Any thread.
+const void* getExtension(const clapabi::Plugin*, const char* id) {
+    if (textEquals(id, clapabi::kExtParams))
+        return &kParamsExtension;
+    if (textEquals(id, clapabi::kExtState))
+        return &kStateExtension;
+    if (textEquals(id, clapabi::kExtAudioPorts))
+        return &kAudioPortsExtension;
+    return nullptr;
+}
+
+// Main thread; this plug-in never asks for a callback.
+void onMainThread(const clapabi::Plugin*) {}
+
+} // namespace
+
+const clapabi::PluginDescriptor& pluginDescriptor() noexcept {
+    return kDescriptor;
+}
+
+clapabi::Plugin pluginRecord(SorvelClap* instance) noexcept {
+    return {&kDescriptor,    instance,       init,  destroy, activate,     deactivate,
+            startProcessing, stopProcessing, reset, process, getExtension, onMainThread};
+}
+
+} // namespace sorvel::clap

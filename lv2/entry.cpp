@@ -1,0 +1,79 @@
+// The plug-in library's one export, lv2_descriptor, and the C entry points
+// the descriptor hands to hosts.
+#include "lv2/sorvel_lv2.h"
+
+#include <cstring>
+#include <new>
+
+namespace sorvel::lv2 {
+namespace {
+
+SorvelLv2* instanceOf(LV2_Handle handle) {
+    return static_cast<SorvelLv2*>(handle);
+}
+
+const LV2_URID_Map* findUridMap(const LV2_Feature* const* features) {
+    for (; features != nullptr && *features != nullptr; ++features) {
+        if (std::strcmp((*features)->URI, LV2_URID__map) == 0)
+            return static_cast<const LV2_URID_Map*>((*features)->data);
+    }
+    return nullptr;
+}
+
+// Instantiation thread.
+LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
+                       const LV2_Feature* const* features) {
+    return new (std::nothrow) SorvelLv2(rate, findUridMap(features));
+}
+
+// Instantiation thread.
+void connectPort(LV2_Handle handle, uint32_t port, void* data) {
+    instanceOf(handle)->connectPort(port, data);
+}
+
+// Audio thread: the engine keeps running state across deactivation.
+void activate(LV2_Handle) {}
+
+// Audio thread.
+void run(LV2_Handle handle, uint32_t frames) {
+    instanceOf(handle)->run(frames);
+}
+
+// Audio thread.
+void deactivate(LV2_Handle) {}
+
+// Instantiation thread.
+void cleanup(LV2_Handle handle) {
+    delete instanceOf(handle);
+}
+
+// Instantiation thread.
+LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state,
+                      uint32_t, const LV2_Feature* const*) {
+    return instanceOf(handle)->save(store, state);
+}
+
+// Instantiation thread.
+LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve,
+                         LV2_State_Handle state, uint32_t, const LV2_Feature* const*) {
+    return instanceOf(handle)->restore(retrieve, state);
+}
+
+const LV2_State_Interface kStateInterface = {save, restore};
+
+// Any thread.
+const void* extensionData(const char* uri) {
+    return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kStateInterface : nullptr;
+}
+
+const LV2_Descriptor kDescriptor = {kPluginUri, instantiate, connectPort, activate,
+                                    run,        deactivate,  cleanup,     extensionData};
+
+} // namespace
+} // namespace sorvel::lv2
+
+// Any thread; the library holds one plug-in.
+extern "C" __attribute__((visibility("default"))) const LV2_Descriptor*
+lv2_descriptor(uint32_t index) {
+    return index == 0 ? &sorvel::lv2::kDescriptor : nullptr;
+}

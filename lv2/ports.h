@@ -1,0 +1,40 @@
+// The plug-in's ports, shared by the plug-in and the generator of its
+// description: the eight controls first, so a port index is the parameter
+// index, then the stereo audio ports.
+#pragma once
+
+#include "engine/controls.h"
+
+#include <cstdint>
+
+namespace sorvel::lv2 {
+
+inline constexpr char kPluginUri[] = "urn:quellbrook:sorvel";
+// The key of the saved controls in the host's state store.
+inline constexpr char kControlsStateKey[] = "urn:quellbrook:sorvel#controls";
+inline constexpr char kBinaryName[] = "sorvel.so";
+
+enum PortIndex : uint32_t {
+    kFirstControlPort = 0,
+    kInputLeft = kNumParameters,
+    kInputRight,
+    kOutputLeft,
+    kOutputRight,
+    kNumPorts
+};
+
+struct AudioPortInfo {
+    PortIndex index;
+    const char* symbol;
+    const char* name;
+    bool isInput;
+};
+
+inline constexpr AudioPortInfo kAudioPorts[] = {
+    {kInputLeft, "in_left", "Left In", true},
+    {kInputRight, "in_right", "Right In", true},
+    {kOutputLeft, "out_left", "Left Out", false},
+    {kOutputRight, "out_right", "Right Out", false},
+};
+
+} // namespace sorvel::lv2

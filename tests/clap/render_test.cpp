@@ -1,0 +1,94 @@
+// Sorvel.clap through `sorvel render --clap` renders exactly what the engine's
+// stereo forms compute for the same seeds. The host sends every change as a
+// parameter event inside a block; the reference cuts blocks there, as the
+// plug-in must.
+#include "tests/support/bit_compare.h"
+#include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/vsthost/render_case.h"
+#include "tests/vsthost/test_files.h"
+#include "tools/sorvel/audio_file.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace sorvel::test {
+namespace {
+
+constexpr unsigned kSeeds[] = {1, 20261216};
+
+class ClapRenderTest : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(ClapRenderTest, MatchesTheEngineBitForBit) {
+    const RenderCase& c = GetParam();
+    const ScratchFolder scratch;
+    const std::string& directory = scratch.folder();
+    const std::vector<double> signal = testSignal(kTestFrames, 99);
+    const std::string input = directory + "/in.wav", output = directory + "/out.wav";
+    const std::vector<float> singleSignal(signal.begin(), signal.end());
+    if (c.doublePrecision)
+        writeWav(input, signal, 2, kTestRate);
+    else
+        writeWav(input, singleSignal, 2, kTestRate);
+
+    for (unsigned seed : kSeeds) {
+        SCOPED_TRACE("srand " + std::to_string(seed));
+        std::vector<std::string> command = {
+            SORVEL_CLI, "render",         input,     output,
+            "--clap",   SORVEL_CLAP_FILE, "--srand", std::to_string(seed)};
+        const auto arguments = hostArguments(c);
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const CommandResult result = runCommand(command);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+
+        std::srand(seed);
+        if (c.doublePrecision) {
+            const auto expected = referenceDouble(signal, planFor(c), std::rand);
+            EXPECT_TRUE(bitsEqual(cli::readAudioDouble(output).interleaved, expected));
+        } else {
+            const auto expected = referenceSingle(singleSignal, planFor(c), std::rand);
+            EXPECT_TRUE(bitsEqual(cli::readAudioFloat(output).interleaved, expected));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClapRenderTest, ::testing::ValuesIn(standardRenderCases()),
+                         [](const auto& testInfo) { return caseName(testInfo.param); });
+
+// Every front end shows the same eight controls: `sorvel info` on the CLAP
+// file lists the VST plug-in's names, range, default and display text.
+TEST(ClapInfo, ShowsTheEightControlsTheVstPluginShows) {
+    const CommandResult result = runCommand({SORVEL_CLI, "info", "--clap", SORVEL_CLAP_FILE});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string report = "\n" + result.output;
+    const char* const expected[] = {
+        "plugin id:    quellbrook.sorvel",
+        "name:         Sorvel",
+        "vendor:       quellbrook",
+        "version:      1.0.0",
+        "extensions:   params yes, state yes, audio-ports yes",
+        "  0  Stereo In, 2 channels, stereo (main, 64-bit)",
+        "  0  Stereo Out, 2 channels, stereo (main, 64-bit)",
+        "parameters:   8",
+        "      0  High                              0          1        0.5  0.500000",
+        "      3  Bass                              0          1        0.5  0.500000",
+        "      7  BassF                             0          1        0.5  0.500000",
+    };
+    for (const char* line : expected)
+        EXPECT_NE(report.find(std::string("\n") + line + "\n"), std::string::npos)
+            << "missing line: " << line << "\n"
+            << result.output;
+}
+
+TEST(ClapInfo, RefusesFilesThatAreNotClapPlugins) {
+    const CommandResult vst = runCommand({SORVEL_CLI, "info", "--clap", SORVEL_VST_SO});
+    EXPECT_EQ(vst.exitCode, 1);
+    EXPECT_NE(vst.output.find("exports no clap_entry"), std::string::npos) << vst.output;
+    const CommandResult both = runCommand({SORVEL_CLI, "render", "a.wav", "b.wav", "--clap",
+                                           SORVEL_CLAP_FILE, "--vst", SORVEL_VST_SO});
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_NE(both.output.find("exclude each other"), std::string::npos) << both.output;
+}
+
+} // namespace
+} // namespace sorvel::test

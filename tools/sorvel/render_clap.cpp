@@ -1,0 +1,113 @@
+// `sorvel render --clap` and `sorvel info --clap`: a CLAP plug-in file loaded
+// and driven the way a host does, through the CLAP host library.
+#include "tools/claphost/clap_instance.h"
+#include "tools/claphost/clap_renderer.h"
+#include "tools/claphost/clap_report.h"
+#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/backends.h"
+#include "tools/sorvel/command_error.h"
+#include "tools/vsthost/host_error.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace sorvel::cli {
+namespace {
+
+using claphost::ClapInstance;
+using claphost::ClapLibrary;
+using claphost::ParameterChange;
+
+int parameterIndex(const ClapInstance& instance, const std::string& name) {
+    const int index = instance.findParameter(name);
+    if (index < 0)
+        throw CommandError(instance.label() + " has no parameter named '" + name +
+                           "' (see sorvel info --clap)");
+    return index;
+}
+
+void checkPorts(const ClapInstance& instance, int channels, const std::string& inputPath,
+                Precision precision) {
+    const auto& inputs = instance.inputPorts();
+    const auto& outputs = instance.outputPorts();
+    if (inputs.empty() || outputs.empty() || inputs[0].channelCount != uint32_t(channels) ||
+        outputs[0].channelCount != uint32_t(channels))
+        throw CommandError(instance.label() + " has no main input and output port of " +
+                           std::to_string(channels) + " channels, as " + inputPath + " has");
+    if (precision == Precision::Double) {
+        for (const auto* ports : {&inputs, &outputs})
+            for (const claphost::AudioPort& port : *ports)
+                if ((port.flags & clapabi::kAudioPortSupports64Bits) == 0)
+                    throw CommandError(instance.label() + " does not process 64-bit samples");
+    }
+}
+
+template <typename Sample>
+void render(const RenderRequest& request, ClapInstance& instance, const AudioData<Sample>& input,
+            SampleFormat format) {
+    checkPorts(instance, input.channels, request.inputPath, request.precision);
+    std::vector<ParameterChange> changes;
+    for (const NamedControlChange& setting : request.settings)
+        changes.push_back({0, parameterIndex(instance, setting.control), double(setting.value)});
+    for (const NamedControlChange& timed : request.timedSettings) {
+        if (timed.frame >= input.frames)
+            throw CommandError("--set-at " + std::to_string(timed.frame) +
+                               " lies past the end of " + request.inputPath + " (" +
+                               std::to_string(input.frames) + " frames)");
+        changes.push_back(
+            {timed.frame, parameterIndex(instance, timed.control), double(timed.value)});
+    }
+
+    // OUT is opened before any audio is rendered: a wrong one is reported at once.
+    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format, input.frames,
+                       request.force);
+    // No block is longer than the input, so the plug-in need not be told of more.
+    const auto blockSize = uint32_t(std::clamp<int64_t>(input.frames, 1, request.blockSize));
+    // A host hands its rate over as it is; the plug-in decides its own precision.
+    instance.activate(double(input.sampleRate), blockSize);
+    instance.startProcessing();
+    std::vector<Sample> output;
+    Progress progress("render", input.frames);
+    claphost::renderInterleaved(instance, input.interleaved, output, input.channels, blockSize,
+                                changes, [&](int64_t done) { progress.update(done); });
+    writer.write(output.data(), input.frames);
+    writer.commit();
+}
+
+void renderLoaded(const RenderRequest& request) {
+    const ClapLibrary library(request.clapPath);
+    if (library.pluginCount() == 0)
+        throw CommandError(request.clapPath + " holds no plug-in");
+    if (request.srandSeed)
+        std::srand(*request.srandSeed);
+    ClapInstance instance(library, 0);
+    if (request.precision == Precision::Double) {
+        const AudioData<double> input = readAudioDouble(request.inputPath);
+        render(request, instance, input, SampleFormat::Float64);
+    } else {
+        const AudioData<float> input = readAudioFloat(request.inputPath);
+        render(request, instance, input, SampleFormat::Float32);
+    }
+}
+
+} // namespace
+
+void renderWithClap(const RenderRequest& request) {
+    checkDistinctPaths(request.inputPath, request.outputPath);
+    try {
+        renderLoaded(request);
+    } catch (const vsthost::HostError& error) {
+        throw CommandError(error.what());
+    }
+}
+
+void printClapInfo(const std::string& pluginPath) {
+    try {
+        const ClapLibrary library(pluginPath);
+        claphost::printClapReport(library, stdout);
+    } catch (const vsthost::HostError& error) {
+        throw CommandError(error.what());
+    }
+}
+
+} // namespace sorvel::cli
