@@ -1,7 +1,9 @@
 // Sorvel.so built for 64-bit ARM Linux, loaded by the aarch64 build of the
 // host library under qemu-aarch64, renders exactly what the engine's stereo
 // forms compute here. A fresh process's glibc rand starts at seed 1.
+#include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/vsthost/render_case.h"
 #include "tests/vsthost/test_files.h"
 
@@ -28,7 +30,8 @@ protected:
 };
 
 TEST_F(Aarch64PluginTest, RendersExactlyWhatTheEngineComputes) {
-    const std::string directory = scratchDirectory();
+    const ScratchFolder scratch;
+    const std::string& directory = scratch.folder();
     const std::vector<double> signal = testSignal(kTestFrames, 11);
     const std::vector<float> singleSignal(signal.begin(), signal.end());
     const std::string input = directory + "/in.raw", output = directory + "/out.raw";
@@ -53,13 +56,11 @@ TEST_F(Aarch64PluginTest, RendersExactlyWhatTheEngineComputes) {
 
         std::srand(1);
         if (c.doublePrecision)
-            EXPECT_EQ(firstDifference(readRaw<double>(output),
-                                      referenceDouble(signal, planFor(c), std::rand)),
-                      -1);
+            EXPECT_TRUE(
+                bitsEqual(readRaw<double>(output), referenceDouble(signal, planFor(c), std::rand)));
         else
-            EXPECT_EQ(firstDifference(readRaw<float>(output),
-                                      referenceSingle(singleSignal, planFor(c), std::rand)),
-                      -1);
+            EXPECT_TRUE(bitsEqual(readRaw<float>(output),
+                                  referenceSingle(singleSignal, planFor(c), std::rand)));
     }
 }
 
