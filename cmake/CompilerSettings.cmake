@@ -15,3 +15,12 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86)$" OR CMAKE_SIZEOF_VOID_P EQUA
     # The x87 unit rounds doubles differently; SSE2 gives the same bits as x86-64.
     target_compile_options(sorvel_settings INTERFACE -msse2 -mfpmath=sse)
 endif()
+
+# Plug-in modules are linked with every symbol resolved, so a missing one
+# fails the build rather than a host's load. A sanitizer's run-time is
+# resolved only when the host loads the module, so sanitized builds skip it.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    set(SORVEL_MODULE_LINK_CHECK "")
+else()
+    set(SORVEL_MODULE_LINK_CHECK -Wl,--no-undefined)
+endif()
