@@ -46,6 +46,8 @@ struct ByteSource {
         auto& source = *static_cast<ByteSource*>(stream->ctx);
         const size_t left = source.bytes->size() - source.position;
         const size_t count = size_t(std::min<uint64_t>({size, left, 7}));
+        if (count == 0) // an empty state has no data pointer to copy from
+            return 0;
         std::memcpy(buffer, source.bytes->data() + source.position, count);
         source.position += count;
         return int64_t(count);
