@@ -79,6 +79,14 @@ OSStatus Sorvel::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
     return noErr;
 }
 
+OSStatus Sorvel::SetParameter(AudioUnitParameterID id, AudioUnitScope scope,
+                              AudioUnitElement element, AudioUnitParameterValue value,
+                              UInt32 bufferOffsetInFrames) {
+    if (!isFiniteControl(value))
+        return kAudioUnitErr_InvalidParameter;
+    return AUEffectBase::SetParameter(id, scope, element, value, bufferOffsetInFrames);
+}
+
 OSStatus Sorvel::GetParameterValueStrings(AudioUnitScope, AudioUnitParameterID, CFArrayRef*) {
     return kAudioUnitErr_InvalidProperty; // continuous controls: no value names
 }

@@ -27,6 +27,10 @@ public:
     // Any thread.
     OSStatus GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
                               AudioUnitParameterInfo& info) override;
+    // Any thread. A NaN or an infinity is refused with the control unchanged:
+    // it would poison the filters for minutes.
+    OSStatus SetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
+                          AudioUnitParameterValue value, UInt32 bufferOffsetInFrames) override;
     // Any thread.
     OSStatus GetParameterValueStrings(AudioUnitScope scope, AudioUnitParameterID id,
                                       CFArrayRef* outStrings) override;

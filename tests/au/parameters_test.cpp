@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -130,6 +131,18 @@ TEST(Parameters, ValuesAreStoredAsGivenWithoutRangeCheck) {
         ASSERT_EQ(host.setParameter(id, values[id]), noErr);
     const std::vector<float> stored = host.parameters();
     EXPECT_TRUE(bitsEqual(stored, std::vector<float>(std::begin(values), std::end(values))));
+}
+
+// A NaN or an infinity would keep the filters' output NaN for minutes.
+TEST(Parameters, NonFiniteValuesAreRefusedAndChangeNothing) {
+    const float damaged[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (const float value : damaged) {
+        SCOPED_TRACE(value);
+        HostedUnit host;
+        ASSERT_EQ(host.setParameter(3, 0.75f), noErr);
+        EXPECT_EQ(host.setParameter(3, value), kAudioUnitErr_InvalidParameter);
+        EXPECT_EQ(host.parameters()[3], 0.75f);
+    }
 }
 
 TEST(Parameters, OutOfRangeRequestsAreRefusedAndChangeNothing) {
