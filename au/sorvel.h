@@ -29,6 +29,7 @@ public:
                               AudioUnitParameterInfo& info) override;
     // Any thread. A NaN or an infinity is refused with the control unchanged:
     // it would poison the filters for minutes.
+    using AUEffectBase::SetParameter;
     OSStatus SetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
                           AudioUnitParameterValue value, UInt32 bufferOffsetInFrames) override;
     // Any thread.
