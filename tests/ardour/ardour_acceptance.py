@@ -179,8 +179,8 @@ def ardour_environment(home, plugin_folder):
     for name in ("VST_PATH", "LXVST_PATH", "LV2_PATH", "DISPLAY", "JACK_DEFAULT_SERVER"):
         env.pop(name, None)
     env["HOME"] = home
-    # Each folder holds only its own format. The system's LV2 folder holds the LV2
-    # specifications themselves, which name the plug-in classes.
+    # Each folder holds only its own format. The system's LV2 folder holds the
+    # core vocabulary bundles, which name the plug-in classes.
     env["LXVST_PATH"] = plugin_folder
     env["LV2_PATH"] = plugin_folder + ":/usr/lib/lv2"
     env["LD_LIBRARY_PATH"] = ARDOUR_LIBRARIES

@@ -22,8 +22,8 @@ struct NodeDeleter {
 using World = std::unique_ptr<LilvWorld, WorldDeleter>;
 using Node = std::unique_ptr<LilvNode, NodeDeleter>;
 
-const char* const kCoreSpecificationBundles[] = {"/usr/lib/lv2/core.lv2/",
-                                                 "/usr/local/lib/lv2/core.lv2/"};
+const char* const kCoreVocabularyBundles[] = {"/usr/lib/lv2/core.lv2/",
+                                              "/usr/local/lib/lv2/core.lv2/"};
 
 bool isFolder(const std::string& path) {
     struct stat status {};
@@ -81,8 +81,8 @@ void printPlugin(LilvWorld* world, const LilvPlugin* plugin) {
 
 } // namespace
 
-// A folder is read as one bundle (with the installed LV2 specifications, which
-// name the plug-in classes); anything else is a plug-in URI found through
+// A folder is read as one bundle (with the installed LV2 core vocabulary, which
+// names the plug-in classes); anything else is a plug-in URI found through
 // LV2_PATH or the standard folders.
 void printLv2Info(const std::string& bundleOrUri) {
     const World world(lilv_world_new());
@@ -93,9 +93,9 @@ void printLv2Info(const std::string& bundleOrUri) {
         if (folder.back() != '/')
             folder += '/';
         bundle.reset(lilv_new_file_uri(world.get(), nullptr, folder.c_str()));
-        // The core specification alone names the plug-in classes; loading
+        // The core vocabulary alone names the plug-in classes; loading
         // every installed bundle could shadow this one with an installed copy.
-        for (const char* core : kCoreSpecificationBundles) {
+        for (const char* core : kCoreVocabularyBundles) {
             if (!isFolder(core))
                 continue;
             const Node coreBundle(lilv_new_file_uri(world.get(), nullptr, core));
