@@ -2,7 +2,7 @@
 // the parameter changes that travel with it.
 #pragma once
 
-#include "vst3/interface/base.h"
+#include "vst3/interface/component.h"
 
 namespace vst3abi {
 
