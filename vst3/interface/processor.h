@@ -46,8 +46,8 @@ public:
 class IEventList;
 struct ProcessContext;
 
-// Published with 4-byte packing on every system.
-#pragma pack(push, 4)
+// Published with the platform's natural alignment (unlike the records of
+// the component and the controller, which are packed to 4 bytes).
 struct ProcessSetup {
     int32 processMode;
     int32 symbolicSampleSize;
@@ -78,9 +78,9 @@ struct ProcessData {
     IEventList* outputEvents;
     ProcessContext* processContext;
 };
-#pragma pack(pop)
 
-static_assert(sizeof(ProcessSetup) == 20 && sizeof(AudioBusBuffers) == 20);
+static_assert(sizeof(ProcessSetup) == 24 && sizeof(AudioBusBuffers) == 24 &&
+              sizeof(ProcessData) == 80);
 
 class IAudioProcessor : public FUnknown {
 public:
