@@ -62,6 +62,7 @@ TEST(Vst3Info, ShowsTheEightControlsTheVstPluginShows) {
     const std::string report = "\n" + result.output;
     const char* const expected[] = {
         "factory:      quellbrook",
+        "class id:     499079CAA81F4E4B84E90557246577D6",
         "name:         Sorvel",
         "category:     Audio Module Class",
         "version:      1.0.0",

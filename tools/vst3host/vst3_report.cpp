@@ -15,11 +15,16 @@ template <size_t Size> std::string text(const char (&field)[Size]) {
     return std::string(field, strnlen(field, Size));
 }
 
+// The identifier as its four words in hex, as the format writes class IDs,
+// whatever the platform's byte order in memory.
 std::string uidText(const TUID uid) {
+    unsigned char words[16];
+    for (int i = 0; i < 16; ++i)
+        words[kUidByteOrder[i]] = uint8_t(uid[i]);
     std::string hex;
     char digits[3];
-    for (int i = 0; i < 16; ++i) {
-        std::snprintf(digits, sizeof digits, "%02X", unsigned(uint8_t(uid[i])));
+    for (const unsigned char byte : words) {
+        std::snprintf(digits, sizeof digits, "%02X", unsigned(byte));
         hex += digits;
     }
     return hex;
