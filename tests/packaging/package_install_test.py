@@ -240,9 +240,12 @@ def check_ardour_scanner(failures, root, env):
 def check_vst3_scanner(failures, root, env):
     bundle = os.path.join(root, BUNDLES["Sorvel.vst3"], "Sorvel.vst3")
     scanner_env = dict(env, LD_LIBRARY_PATH=ARDOUR_LIBRARIES)
-    code, output = run([VST3_SCANNER, "-f", bundle], scanner_env)
+    code, output = run([VST3_SCANNER, "-f", "-v", bundle], scanner_env)
     print(output.rstrip())
     failures.check(code == 0, "Ardour's VST3 scanner exited with %d on %s" % (code, bundle))
+    failures.check("Found Plugin: Sorvel" in output and
+                   'uid="499079CAA81F4E4B84E90557246577D6" name="Sorvel" vendor="quellbrook"'
+                   in output, "Ardour's VST3 scanner does not report Sorvel in %s" % bundle)
 
 
 def check_ardour_lists(failures, env, work, bundles):
