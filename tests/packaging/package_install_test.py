@@ -265,6 +265,11 @@ def check_ardour_lists(failures, env, work, bundles):
     if "sorvel.lv2" in bundles:
         failures.check(any(p[0] == "LV2" and p[1] == "Sorvel" for p in plugins),
                        "Ardour does not list the LV2 plug-in without LV2_PATH")
+    if "Sorvel.vst3" in bundles:
+        failures.check(["VST3", "Sorvel",
+                        "/usr/lib/vst3/Sorvel.vst3/Contents/x86_64-linux/Sorvel.so"] in
+                       [p[:3] for p in plugins],
+                       "Ardour does not list /usr/lib/vst3/Sorvel.vst3 without VST3_PATH")
 
 
 def check_lv2ls(failures, root, env, on_machine):
