@@ -7,7 +7,7 @@
 # Script mode: cmake -DSOURCE_DIR=... -DSTAMP=... -P IncludeLayers.cmake
 
 # The folders whose C and C++ sources the check reads.
-set(sorvel_layered_folders engine product vst au lv2 clap plugin_shared tools tests bench)
+set(sorvel_layered_folders engine product vst au lv2 clap vst3 plugin_shared tools tests bench)
 function(sorvel_layered_sources out root)
     set(patterns "")
     foreach(folder ${sorvel_layered_folders})
@@ -24,6 +24,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
         "vst/kit/|vst/kit/"
         "au/kit/|au/kit/"
         "clap/abi/|clap/abi/"
+        "vst3/interface/|vst3/interface/"
         "lv2/kit/|lv2/kit/")
     sorvel_layered_sources(patterns ${SOURCE_DIR})
     file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${patterns})

@@ -5,6 +5,7 @@
 # Afterwards these variables hold paths for tests and tools:
 #   SORVEL64_DLL, SORVEL32_DLL              the two plug-in DLLs
 #   SORVEL_CLAP_WINDOWS_FILE                Sorvel.clap for Windows x64
+#   SORVEL_VST3_WINDOWS_BUNDLE              Sorvel.vst3 for Windows x64
 #   SORVEL_WINDOWS_X64_BINARY_DIR           the x64 sub-build (tools/vsthost there)
 #   SORVEL_WINDOWS_X86_BINARY_DIR           the i686 sub-build
 #   SORVEL_WINDOWS_X64_TARGET, ..._X86_...  targets to depend on
@@ -60,3 +61,4 @@ set(SORVEL_WINDOWS_X86_STAGE ${CMAKE_BINARY_DIR}/windows-x86-stage)
 set(SORVEL64_DLL ${SORVEL_WINDOWS_X64_BINARY_DIR}/vst/Sorvel64.dll)
 set(SORVEL32_DLL ${SORVEL_WINDOWS_X86_BINARY_DIR}/vst/Sorvel32.dll)
 set(SORVEL_CLAP_WINDOWS_FILE ${SORVEL_WINDOWS_X64_BINARY_DIR}/clap/Sorvel.clap)
+set(SORVEL_VST3_WINDOWS_BUNDLE ${SORVEL_WINDOWS_X64_BINARY_DIR}/vst3/Sorvel.vst3)

@@ -55,4 +55,9 @@ static_assert(kVersionMinor < 256 && kVersionPatch < 256, "one byte each in the 
 inline constexpr uint32_t kAuComponentVersion =
     (kVersionMajor << 16) | (kVersionMinor << 8) | kVersionPatch;
 
+// VST3: the class ID hosts store in projects, as the format's four 32-bit
+// words, and the host's browser categories.
+inline constexpr uint32_t kVst3ClassIdWords[4] = {0x499079CA, 0xA81F4E4B, 0x84E90557, 0x246577D6};
+inline constexpr char kVst3SubCategories[] = "Fx|EQ";
+
 } // namespace sorvel::product

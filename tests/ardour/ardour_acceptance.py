@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Acceptance test: Ardour 7 hosts the Linux plug-in Sorvel.so or the LV2 bundle, headless.
+"""Acceptance test: Ardour 7 hosts the Linux plug-in Sorvel.so, the VST3 bundle or the LV2
+bundle, headless.
 
-1. Ardour's own scanner reads the VST plug-in's identity (LV2 needs no scan).
+1. Ardour's own scanner reads the VST or VST3 plug-in's identity (LV2 needs no scan).
 2. ardour7-lua builds a 48 kHz session with a stereo track fed by a generator script,
    exports the signal alone, inserts Sorvel, sets its controls, exports through it,
    saves, reloads and reads the controls back.
@@ -14,6 +15,7 @@ a pass and kept after a failure for inspection.
 
 ardour_acceptance.py --plugin PATH/Sorvel.so --sorvel PATH/sorvel --work DIR [--keep]
 ardour_acceptance.py --format lv2 --plugin PATH/sorvel.lv2 --sorvel PATH/sorvel --work DIR
+ardour_acceptance.py --format vst3 --plugin PATH/Sorvel.vst3 --sorvel PATH/sorvel --work DIR
 """
 import argparse
 import base64
@@ -38,6 +40,7 @@ from sorvel_reference import coefficients  # noqa: E402
 ARDOUR_LIBRARIES = "/usr/lib/ardour7"
 ARDOUR_DATA = "/usr/share/ardour7"
 SCANNER = os.path.join(ARDOUR_LIBRARIES, "ardour-vst-scanner")
+VST3_SCANNER = os.path.join(ARDOUR_LIBRARIES, "ardour-vst3-scanner")
 # What /usr/bin/ardour7-lua runs; called directly so that ARDOUR_DATA_PATH is ours.
 LUA_SESSION = os.path.join(ARDOUR_LIBRARIES, "luasession")
 FLOAT_FORMAT = "BWAV 32float Export.format"
@@ -50,6 +53,7 @@ RATE = 48000
 
 UNIQUE_ID = struct.unpack(">i", b"srvl")[0]
 LV2_URI = "urn:quellbrook:sorvel"
+VST3_CLASS_ID = "499079CAA81F4E4B84E90557246577D6"
 # What differs between the two formats as Ardour hosts them. An LV2 plug-in's
 # parameters are all its ports: eight controls and four audio ports.
 FORMATS = {
@@ -57,6 +61,8 @@ FORMATS = {
               "listed": "%s | quellbrook | %d | Effect" % ("Sorvel", UNIQUE_ID)},
     "lv2": {"type": "LV2", "processor": "lv2", "parameters": 12,
             "listed": "%s | quellbrook | %s | Equaliser Plugin" % ("Sorvel", LV2_URI)},
+    "vst3": {"type": "VST3", "processor": "vst3", "parameters": 8,
+             "listed": "%s | quellbrook | %s | Fx|EQ" % ("Sorvel", VST3_CLASS_ID)},
 }
 PARAMETER_NAMES = ["High", "HMid", "LMid", "Bass", "HighF", "HMidF", "LMidF", "BassF"]
 # Every control but LMid moves away from 0.5. The crossover settings give hold lengths
@@ -142,6 +148,14 @@ def prepare(work, plugin_path, plugin_format):
     if plugin_format == "lv2":
         installed = os.path.join(plugin_folder, "sorvel.lv2")
         shutil.copytree(plugin_path, installed)
+    elif plugin_format == "vst3":
+        installed = os.path.join(plugin_folder, "Sorvel.vst3")
+        shutil.copytree(plugin_path, installed)
+        # As for Sorvel.so below: older than the scan cache the scanner writes.
+        earlier = time.time() - 10
+        for folder, _, files in os.walk(installed):
+            for path in [folder] + [os.path.join(folder, f) for f in files]:
+                os.utime(path, (earlier, earlier))
     else:
         installed = os.path.join(plugin_folder, "Sorvel.so")
         shutil.copyfile(plugin_path, installed)
@@ -176,12 +190,14 @@ def prepare_data_folder(work):
 
 def ardour_environment(home, plugin_folder):
     env = dict(os.environ)
-    for name in ("VST_PATH", "LXVST_PATH", "LV2_PATH", "DISPLAY", "JACK_DEFAULT_SERVER"):
+    for name in ("VST_PATH", "LXVST_PATH", "VST3_PATH", "LV2_PATH", "DISPLAY",
+                 "JACK_DEFAULT_SERVER"):
         env.pop(name, None)
     env["HOME"] = home
     # Each folder holds only its own format. The system's LV2 folder holds the
     # core vocabulary bundles, which name the plug-in classes.
     env["LXVST_PATH"] = plugin_folder
+    env["VST3_PATH"] = plugin_folder
     env["LV2_PATH"] = plugin_folder + ":/usr/lib/lv2"
     env["LD_LIBRARY_PATH"] = ARDOUR_LIBRARIES
     return env
@@ -220,6 +236,30 @@ def scan(failures, work, home, plugin_folder, installed):
                        "scanner: %s is %r, expected %r" % (key, info.get(key), value))
 
 
+def scan_vst3(failures, work, home, plugin_folder, installed):
+    env = ardour_environment(home, plugin_folder)
+    code, output = run([VST3_SCANNER, "-f", "-v", installed], env,
+                       os.path.join(work, "scan.log"))
+    print(output.rstrip())
+    if not failures.check(code == 0, "ardour-vst3-scanner exited with %d" % code):
+        return
+    caches = glob.glob(os.path.join(home, ".cache", "ardour7", "vst", "*.v3i"))
+    if not failures.check(len(caches) == 1, "expected one scan cache file, found %r" % caches):
+        return
+    infos = ElementTree.parse(caches[0]).getroot().findall("VST3Info")
+    if not failures.check(len(infos) == 1, "expected one VST3Info, found %d" % len(infos)):
+        return
+    info = infos[0].attrib
+    print("scanner reports: " + " ".join('%s="%s"' % item for item in sorted(info.items())))
+    expected = {"uid": VST3_CLASS_ID, "name": PLUGIN_NAME, "vendor": "quellbrook",
+                "category": "Fx|EQ", "version": "1.0.0", "n_inputs": "2", "n_outputs": "2",
+                "n_aux_inputs": "0", "n_aux_outputs": "0", "n_midi_inputs": "0",
+                "n_midi_outputs": "0"}
+    for key, value in expected.items():
+        failures.check(info.get(key) == value,
+                       "scanner: %s is %r, expected %r" % (key, info.get(key), value))
+
+
 def parse_results(path):
     results = {}
     with open(path) as f:
@@ -245,7 +285,7 @@ def run_session(failures, work, home, plugin_folder, plugin_format):
     arguments = ["%d=%r" % (PARAMETER_NAMES.index(name), value) for name, value in SETTINGS.items()]
     env = session_environment(home, plugin_folder, data)
     for step in ("create", "plugin", "reload"):
-        if step == "reload" and plugin_format == "lxvst" and \
+        if step == "reload" and plugin_format in ("lxvst", "vst3") and \
                 not spoil_saved_control_values(failures, session):
             return None, session
         command = [LUA_SESSION, os.path.join(HERE, SESSION_SCRIPT), step, session, results_path,
@@ -266,7 +306,7 @@ def run_session(failures, work, home, plugin_folder, plugin_format):
 
 def saved_sorvel_processor(failures, tree):
     processors = [p for p in tree.iter("Processor")
-                  if p.get("type") in ("lxvst", "lv2") and p.get("name") == PLUGIN_NAME]
+                  if p.get("type") in ("lxvst", "lv2", "vst3") and p.get("name") == PLUGIN_NAME]
     if failures.check(len(processors) == 1, "saved session has %d Sorvel processors" %
                       len(processors)):
         return processors[0]
@@ -274,8 +314,8 @@ def saved_sorvel_processor(failures, tree):
 
 
 def spoil_saved_control_values(failures, session):
-    """Besides the chunk, Ardour saves each control's value as a Controllable element.
-    Overwriting those with 0.125 before the reload leaves the chunk as the only record
+    """Besides the chunk, Ardour saves each control's value as a Controllable element
+    (and a VST3 plug-in's as a Port as well). Overwriting those with 0.125 before the reload leaves the chunk as the only record
     of the settings, so the values read back show that the chunk restored them."""
     path = os.path.join(session, "sorvel.ardour")
     tree = ElementTree.parse(path)
@@ -288,6 +328,9 @@ def spoil_saved_control_values(failures, session):
         return False
     for control in controls:
         control.set("value", "0.125")
+    # A VST3 processor keeps a copy of each value as a port as well.
+    for port in processor.iter("Port"):
+        port.set("value", "0.125")
     tree.write(path, encoding="UTF-8", xml_declaration=True)
     return True
 
@@ -369,6 +412,45 @@ def check_saved_chunk(failures, session):
     expected = [to_single(SETTINGS.get(name, 0.5)) for name in PARAMETER_NAMES]
     failures.check(chunk == struct.pack("<8f", *expected),
                    "saved chunk %s, expected the eight controls %r" % (chunk.hex(), expected))
+
+
+def vst3_state_parts(data):
+    """The parts of a saved VST3 state in the format's preset layout: "VST3", version,
+    the class ID in hex, the offset of a list of (4-character id, offset, size)."""
+    if len(data) < 48 or data[:4] != b"VST3":
+        return None, {}
+    class_id = data[8:40].decode("ascii", "replace")
+    (list_at,) = struct.unpack("<q", data[40:48])
+    if data[list_at:list_at + 4] != b"List":
+        return class_id, {}
+    (count,) = struct.unpack("<i", data[list_at + 4:list_at + 8])
+    parts = {}
+    for i in range(count):
+        at = list_at + 8 + 20 * i
+        name, offset, size = struct.unpack("<4sqq", data[at:at + 20])
+        parts[name.decode("ascii", "replace")] = data[offset:offset + size]
+    return class_id, parts
+
+
+def check_saved_vst3_state(failures, session):
+    """The saved session must carry the controls as the plug-in's 32-byte chunk, as the
+    state of the component and of the controller."""
+    processor = saved_sorvel_processor(failures,
+                                       ElementTree.parse(os.path.join(session, "sorvel.ardour")))
+    if processor is None:
+        return
+    chunks = list(processor.iter("chunk"))
+    if not failures.check(len(chunks) == 1, "saved Sorvel processor has no <chunk>"):
+        return
+    class_id, parts = vst3_state_parts(base64.b64decode(chunks[0].text.strip()))
+    failures.check(class_id == VST3_CLASS_ID, "saved state names class %r" % class_id)
+    expected = struct.pack("<8f", *[to_single(SETTINGS.get(name, 0.5))
+                                    for name in PARAMETER_NAMES])
+    for part in ("Comp", "Cont"):
+        failures.check(parts.get(part) == expected,
+                       "saved %s state %s, expected the eight controls %s" %
+                       (part, (parts.get(part) or b"").hex(), expected.hex()))
+    print("saved VST3 state: component and controller each hold the 32-byte chunk")
 
 
 def check_input_export(failures, path):
@@ -501,9 +583,10 @@ def compare_outputs(failures, inputs, ardour, reference, co):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--plugin", required=True, help="the built Sorvel.so or sorvel.lv2")
+    parser.add_argument("--plugin", required=True,
+                        help="the built Sorvel.so, Sorvel.vst3 or sorvel.lv2")
     parser.add_argument("--format", choices=sorted(FORMATS), default="lxvst",
-                        help="lxvst (Sorvel.so, default) or lv2 (the bundle folder)")
+                        help="lxvst (Sorvel.so, default), vst3 or lv2 (the bundle folders)")
     parser.add_argument("--sorvel", required=True, help="the built sorvel tool")
     parser.add_argument("--work", required=True, help="throwaway folder (recreated)")
     parser.add_argument("--keep", action="store_true", help="keep the folder after a pass")
@@ -525,12 +608,16 @@ def main():
     home, plugin_folder, installed = prepare(work, options.plugin, options.format)
     if options.format == "lxvst":
         scan(failures, work, home, plugin_folder, installed)
+    elif options.format == "vst3":
+        scan_vst3(failures, work, home, plugin_folder, installed)
     results, session = run_session(failures, work, home, plugin_folder, options.format) \
         if not failures.messages else (None, None)
     if results:
         check_session_report(failures, results, options.format)
         if options.format == "lv2":
             check_saved_lv2_state(failures, session)
+        elif options.format == "vst3":
+            check_saved_vst3_state(failures, session)
         else:
             check_saved_chunk(failures, session)
         co = hold_lengths()

@@ -240,9 +240,12 @@ def check_ardour_scanner(failures, root, env):
 def check_vst3_scanner(failures, root, env):
     bundle = os.path.join(root, BUNDLES["Sorvel.vst3"], "Sorvel.vst3")
     scanner_env = dict(env, LD_LIBRARY_PATH=ARDOUR_LIBRARIES)
-    code, output = run([VST3_SCANNER, "-f", bundle], scanner_env)
+    code, output = run([VST3_SCANNER, "-f", "-v", bundle], scanner_env)
     print(output.rstrip())
     failures.check(code == 0, "Ardour's VST3 scanner exited with %d on %s" % (code, bundle))
+    failures.check("Found Plugin: Sorvel" in output and
+                   'uid="499079CAA81F4E4B84E90557246577D6" name="Sorvel" vendor="quellbrook"'
+                   in output, "Ardour's VST3 scanner does not report Sorvel in %s" % bundle)
 
 
 def check_ardour_lists(failures, env, work, bundles):
@@ -262,6 +265,11 @@ def check_ardour_lists(failures, env, work, bundles):
     if "sorvel.lv2" in bundles:
         failures.check(any(p[0] == "LV2" and p[1] == "Sorvel" for p in plugins),
                        "Ardour does not list the LV2 plug-in without LV2_PATH")
+    if "Sorvel.vst3" in bundles:
+        failures.check(["VST3", "Sorvel",
+                        "/usr/lib/vst3/Sorvel.vst3/Contents/x86_64-linux/Sorvel.so"] in
+                       [p[:3] for p in plugins],
+                       "Ardour does not list /usr/lib/vst3/Sorvel.vst3 without VST3_PATH")
 
 
 def check_lv2ls(failures, root, env, on_machine):

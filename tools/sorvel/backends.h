@@ -14,6 +14,8 @@ void renderWithAudioUnit(const RenderRequest& request);
 void printVstInfo(const std::string& pluginPath);
 void renderWithClap(const RenderRequest& request);
 void printClapInfo(const std::string& pluginPath);
+void renderWithVst3(const RenderRequest& request);
+void printVst3Info(const std::string& pluginPath);
 void printLv2Info(const std::string& bundleOrUri);
 
 } // namespace sorvel::cli

@@ -28,9 +28,12 @@ const char kUsage[] =
     "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel render IN OUT --clap PATH [--precision single|double] [--set NAME=VALUE]...\n"
     "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
+    "  sorvel render IN OUT --vst3 PATH [--precision single|double] [--set NAME=VALUE]...\n"
+    "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel render IN OUT --au [--set NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel info --vst PATH\n"
     "  sorvel info --clap PATH\n"
+    "  sorvel info --vst3 PATH\n"
     "  sorvel info --lv2 BUNDLE|URI\n"
     "  sorvel demo [DIR]\n"
     "  sorvel --help | --version\n";
@@ -123,6 +126,8 @@ ParsedArguments parseArguments(int argc, char** argv, int first) {
             r.vstPath = value;
         else if (arg == "--clap")
             r.clapPath = value;
+        else if (arg == "--vst3")
+            r.vst3Path = value;
         else if (arg == "--lv2")
             r.lv2Path = value;
         else if (arg == "--precision")
@@ -142,20 +147,23 @@ int runRender(int argc, char** argv) {
         throw CommandError("render needs an input and an output file");
     r.inputPath = parsed.positional[0];
     r.outputPath = parsed.positional[1];
-    const int plugins = int(!r.vstPath.empty()) + int(!r.clapPath.empty()) + int(r.audioUnit);
+    const int plugins = int(!r.vstPath.empty()) + int(!r.clapPath.empty()) +
+                        int(!r.vst3Path.empty()) + int(r.audioUnit);
     if (plugins > 1)
-        throw CommandError("--vst, --clap and --au exclude each other");
+        throw CommandError("--vst, --clap, --vst3 and --au exclude each other");
     if (plugins > 0 && (parsed.formGiven || parsed.noiseGiven))
         throw CommandError("--engine and --noise apply only to the built-in engine");
-    const bool hosted = !r.vstPath.empty() || !r.clapPath.empty();
+    const bool hosted = !r.vstPath.empty() || !r.clapPath.empty() || !r.vst3Path.empty();
     if (parsed.precisionGiven && !hosted)
-        throw CommandError("--precision applies only to --vst and --clap");
+        throw CommandError("--precision applies only to --vst, --clap and --vst3");
     if (!r.timedSettings.empty() && !hosted)
-        throw CommandError("--set-at applies only to --vst and --clap");
+        throw CommandError("--set-at applies only to --vst, --clap and --vst3");
     if (!r.vstPath.empty())
         renderWithVst(r);
     else if (!r.clapPath.empty())
         renderWithClap(r);
+    else if (!r.vst3Path.empty())
+        renderWithVst3(r);
     else if (r.audioUnit)
         renderWithAudioUnit(r);
     else
@@ -166,15 +174,17 @@ int runRender(int argc, char** argv) {
 int runInfo(int argc, char** argv) {
     ParsedArguments parsed = parseArguments(argc, argv, 2);
     const RenderRequest& r = parsed.request;
-    const int formats =
-        int(!r.vstPath.empty()) + int(!r.clapPath.empty()) + int(!r.lv2Path.empty());
+    const int formats = int(!r.vstPath.empty()) + int(!r.clapPath.empty()) +
+                        int(!r.vst3Path.empty()) + int(!r.lv2Path.empty());
     if (formats != 1 || !parsed.positional.empty())
-        throw CommandError("info needs one of --vst PATH, --clap PATH or --lv2 BUNDLE|URI and "
-                           "nothing else");
+        throw CommandError("info needs one of --vst PATH, --clap PATH, --vst3 PATH or "
+                           "--lv2 BUNDLE|URI and nothing else");
     if (!r.vstPath.empty())
         printVstInfo(r.vstPath);
     else if (!r.clapPath.empty())
         printClapInfo(r.clapPath);
+    else if (!r.vst3Path.empty())
+        printVst3Info(r.vst3Path);
     else
         printLv2Info(r.lv2Path);
     return 0;

@@ -33,10 +33,12 @@ struct RenderRequest {
     std::string vstPath;
     // --clap PATH: the first plug-in of a CLAP file, loaded like a host does.
     std::string clapPath;
+    // --vst3 PATH: the first audio module of a VST3 bundle, loaded like a host does.
+    std::string vst3Path;
     // --lv2 BUNDLE|URI: sorvel info only.
     std::string lv2Path;
-    Precision precision = Precision::Single;       // --vst and --clap
-    std::vector<NamedControlChange> timedSettings; // --set-at, --vst and --clap
+    Precision precision = Precision::Single;       // --vst, --clap and --vst3
+    std::vector<NamedControlChange> timedSettings; // --set-at, --vst, --clap and --vst3
 
     // --au: the Audio Unit front end driven through its component entry.
     bool audioUnit = false;

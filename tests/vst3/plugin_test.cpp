@@ -1,0 +1,379 @@
+// Sorvel.vst3 driven in this process through the VST3 host library: the
+// factory, the parameters as hosts list and show them, the saved state of
+// both parts, and the answers to requests the plug-in must refuse.
+#include "tests/support/bit_compare.h"
+#include "tests/vst3/loaded_plugin.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace sorvel::test {
+namespace {
+
+TEST_F(Vst3PluginTest, FactoryDescribesOneAudioModuleThatIsItsOwnController) {
+    const PFactoryInfo info = module.factoryInfo();
+    EXPECT_STREQ(info.vendor, "quellbrook");
+    ASSERT_EQ(module.classes().size(), 1u);
+    const auto& c = module.classes()[0];
+    EXPECT_STREQ(c.info.category, "Audio Module Class");
+    EXPECT_STREQ(c.info.name, "Sorvel");
+    EXPECT_EQ(c.info.cardinality, kManyInstances);
+    ASSERT_TRUE(c.hasInfo2);
+    EXPECT_STREQ(c.info2.subCategories, "Fx|EQ");
+    EXPECT_STREQ(c.info2.version, "1.0.0");
+    // One object is component and controller: not distributable.
+    EXPECT_EQ(c.info2.classFlags, 0u);
+
+    Vst3Instance instance(module, 0);
+    EXPECT_TRUE(instance.singleObject());
+    TUID controllerId = {};
+    EXPECT_NE(instance.component().getControllerClassId(controllerId), kResultOk);
+}
+
+TEST_F(Vst3PluginTest, FactoryRefusesUnknownClassesAndInterfaces) {
+    IPluginFactory& factory = module.factory();
+    void* object = &factory;
+    TUID other = {};
+    EXPECT_NE(factory.createInstance(other, IComponent::kIid.bytes, &object), kResultOk);
+    EXPECT_EQ(object, nullptr);
+    object = &factory;
+    EXPECT_NE(
+        factory.createInstance(module.classes()[0].info.cid, IPluginFactory::kIid.bytes, &object),
+        kResultOk);
+    EXPECT_EQ(object, nullptr);
+    PClassInfo info{};
+    EXPECT_NE(factory.getClassInfo(1, &info), kResultOk);
+    EXPECT_NE(factory.getClassInfo(-1, &info), kResultOk);
+
+    Vst3Instance instance(module, 0);
+    object = &factory;
+    EXPECT_EQ(instance.component().queryInterface(IPluginFactory::kIid.bytes, &object),
+              kNoInterface);
+    EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(Vst3PluginTest, ParametersMirrorTheVstPlugin) {
+    Vst3Instance instance(module, 0);
+    const char* const names[] = {"High",  "HMid",  "LMid",  "Bass",
+                                 "HighF", "HMidF", "LMidF", "BassF"};
+    ASSERT_EQ(instance.parameters().size(), 8u);
+    for (uint32_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(names[i]);
+        const auto& p = instance.parameters()[i];
+        EXPECT_EQ(p.id, i);
+        EXPECT_EQ(p.title, names[i]);
+        EXPECT_EQ(p.units, "");
+        EXPECT_EQ(p.stepCount, 0);
+        EXPECT_EQ(p.defaultValue, 0.5);
+        EXPECT_EQ(p.flags, ParameterInfo::kCanAutomate);
+        EXPECT_EQ(instance.parameterValue(i), 0.5);
+    }
+    ParameterInfo info{};
+    EXPECT_NE(instance.controller().getParameterInfo(8, info), kResultOk);
+    EXPECT_NE(instance.controller().getParameterInfo(-1, info), kResultOk);
+}
+
+TEST_F(Vst3PluginTest, DisplayTextsAreTheVstPluginsTexts) {
+    Vst3Instance instance(module, 0);
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0.5, "0.500000"}, {0.7, "0.699999"},  {0.1, "0.100000"},
+                 {1.5, "1.500000"}, {-1.0, "-1.00000"}, {1e9, "Huge!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(instance.valueText(3, c.value), c.text);
+    }
+    EXPECT_EQ(instance.valueText(8, 0.5), "");
+}
+
+TEST_F(Vst3PluginTest, ValueByStringReadsPlainDecimals) {
+    Vst3Instance instance(module, 0);
+    const struct {
+        const char16_t* text;
+        bool accepted;
+        double value;
+    } cases[] = {{u"0.25", true, 0.25},    {u"1", true, 1.0},      {u"-0.5", true, -0.5},
+                 {u"abc", false, 0.0},     {u"0.5dB", false, 0.0}, {u"", false, 0.0},
+                 {u"0.\u00e9", false, 0.0}};
+    for (const auto& c : cases) {
+        double value = -9.0;
+        std::u16string text = c.text;
+        const tresult result = instance.controller().getParamValueByString(2, text.data(), value);
+        EXPECT_EQ(result == kResultOk, c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+    double value = 0.0;
+    std::u16string text = u"0.5";
+    EXPECT_NE(instance.controller().getParamValueByString(8, text.data(), value), kResultOk);
+}
+
+TEST_F(Vst3PluginTest, StateOfBothPartsRoundTripsEveryControlBitForBit) {
+    std::vector<unsigned char> component, controller;
+    {
+        Vst3Instance source(module, 0);
+        EXPECT_EQ(source.componentState(), chunkOf(defaultControls()));
+        setControls(source, oddControls());
+        component = source.componentState();
+        controller = source.controllerState();
+        EXPECT_EQ(component, chunkOf(oddControls()));
+        EXPECT_EQ(controller, component);
+    }
+    Vst3Instance target(module, 0);
+    ASSERT_TRUE(target.restoreState(component));
+    MemoryStream stream(controller);
+    EXPECT_EQ(target.controller().setState(&stream), kResultOk);
+    EXPECT_EQ(target.componentState(), component);
+    for (ParamID id = 0; id < 8; ++id)
+        EXPECT_EQ(target.parameterValue(id), double(oddControls().value[id]));
+}
+
+TEST_F(Vst3PluginTest, StateOutOfRangeIsClampedAsTheVstChunkIs) {
+    Vst3Instance instance(module, 0);
+    ControlSet stored = defaultControls();
+    stored.value[0] = -0.5f;
+    stored.value[1] = 2.0f;
+    ASSERT_TRUE(instance.restoreState(chunkOf(stored)));
+    ControlSet expected = stored;
+    expected.value[0] = 0.0f;
+    expected.value[1] = 1.0f;
+    EXPECT_EQ(instance.componentState(), chunkOf(expected));
+}
+
+// Every way in for state refuses damage whole and keeps the controls.
+TEST_F(Vst3PluginTest, MalformedStateIsRefusedWithTheControlsUnchanged) {
+    std::vector<std::vector<unsigned char>> damaged;
+    for (size_t size : {0, 4, 31, 33, 64})
+        damaged.emplace_back(size, 0x3f);
+    for (const float value : {std::nanf(""), float(INFINITY), -float(INFINITY)}) {
+        ControlSet stored = defaultControls();
+        stored.value[7] = value;
+        damaged.push_back(chunkOf(stored));
+    }
+    Vst3Instance instance(module, 0);
+    setControls(instance, oddControls());
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i) + ", " + std::to_string(damaged[i].size()) +
+                     " bytes");
+        MemoryStream forComponent(damaged[i]), forController(damaged[i]),
+            forComponentState(damaged[i]);
+        EXPECT_NE(instance.component().setState(&forComponent), kResultOk);
+        EXPECT_NE(instance.controller().setState(&forController), kResultOk);
+        EXPECT_NE(instance.controller().setComponentState(&forComponentState), kResultOk);
+        EXPECT_EQ(instance.componentState(), chunkOf(oddControls()));
+    }
+    EXPECT_NE(instance.component().setState(nullptr), kResultOk);
+    EXPECT_NE(instance.component().getState(nullptr), kResultOk);
+    EXPECT_EQ(instance.componentState(), chunkOf(oddControls()));
+}
+
+// A stream that takes or gives a few bytes at a time still carries the chunk.
+class TricklingStream final : public IBStream {
+public:
+    explicit TricklingStream(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+    tresult queryInterface(const TUID, void** object) override {
+        *object = nullptr;
+        return kNoInterface;
+    }
+    uint32 addRef() override { return 1; }
+    uint32 release() override { return 1; }
+    tresult read(void* buffer, int32 numBytes, int32* numBytesRead) override {
+        const auto count = int32(std::min<size_t>({size_t(numBytes), 3, bytes_.size() - at_}));
+        std::memcpy(buffer, bytes_.data() + at_, size_t(count));
+        at_ += size_t(count);
+        *numBytesRead = count;
+        return count > 0 ? kResultOk : kResultFalse; // its end as a failed read
+    }
+    tresult write(void* buffer, int32 numBytes, int32* numBytesWritten) override {
+        const int32 count = std::min(numBytes, 5);
+        const auto* bytes = static_cast<const unsigned char*>(buffer);
+        bytes_.insert(bytes_.end(), bytes, bytes + count);
+        *numBytesWritten = count;
+        return kResultOk;
+    }
+    tresult seek(int64, int32, int64*) override { return kNotImplemented; }
+    tresult tell(int64*) override { return kNotImplemented; }
+    const std::vector<unsigned char>& bytes() const { return bytes_; }
+
+private:
+    std::vector<unsigned char> bytes_;
+    size_t at_ = 0;
+};
+
+TEST_F(Vst3PluginTest, StateCrossesStreamsThatMoveAFewBytesAtATime) {
+    Vst3Instance instance(module, 0);
+    TricklingStream in(chunkOf(oddControls()));
+    ASSERT_EQ(instance.component().setState(&in), kResultOk);
+    TricklingStream out({});
+    ASSERT_EQ(instance.component().getState(&out), kResultOk);
+    EXPECT_EQ(out.bytes(), chunkOf(oddControls()));
+}
+
+TEST_F(Vst3PluginTest, UnknownParametersAndNonFiniteValuesChangeNothing) {
+    Vst3Instance instance(module, 0);
+    setControls(instance, oddControls());
+    IEditController& controller = instance.controller();
+    EXPECT_NE(controller.setParamNormalized(8, 0.9), kResultOk);
+    EXPECT_NE(controller.setParamNormalized(0xFFFFFFFFu, 0.9), kResultOk);
+    for (const double value : {std::nan(""), double(INFINITY), -double(INFINITY), 1e300})
+        EXPECT_NE(controller.setParamNormalized(4, value), kResultOk);
+    EXPECT_EQ(controller.getParamNormalized(8), 0.0);
+
+    // The same through a block's parameter changes.
+    instance.prepare(48000.0, 64, SampleSize::Bits32);
+    ParameterChanges changes;
+    changes.add(8, 0, 0.9);
+    changes.add(0x7FFFFFFFu, 3, 0.9);
+    changes.add(2, 0, std::nan(""));
+    changes.add(5, 0, double(INFINITY));
+    StereoBlock<float> block(64);
+    EXPECT_EQ(instance.process(SampleSize::Bits32, block.inputs(), block.outputs(), 64, &changes),
+              kResultOk);
+    EXPECT_EQ(instance.componentState(), chunkOf(oddControls()));
+}
+
+// Values outside 0..1 are stored as the VST plug-in's setParameter stores
+// them: narrowed to 32 bits, not clamped.
+TEST_F(Vst3PluginTest, ValuesAreNarrowedNotClamped) {
+    Vst3Instance instance(module, 0);
+    ASSERT_EQ(instance.controller().setParamNormalized(2, 1.5), kResultOk);
+    ASSERT_EQ(instance.controller().setParamNormalized(3, 0.1), kResultOk);
+    EXPECT_EQ(instance.parameterValue(2), 1.5);
+    EXPECT_EQ(instance.parameterValue(3), double(0.1f));
+}
+
+TEST_F(Vst3PluginTest, OnlyStereoInAndOutIsAccepted) {
+    Vst3Instance instance(module, 0);
+    IAudioProcessor& processor = instance.processor();
+    const SpeakerArrangement mono = kSpeakerL, surround = 0x3F;
+    struct Case {
+        const char* what;
+        std::vector<SpeakerArrangement> inputs, outputs;
+    };
+    const Case refused[] = {{"mono", {mono}, {mono}},
+                            {"stereo to mono", {kStereo}, {mono}},
+                            {"5.1", {surround}, {surround}},
+                            {"two input buses", {kStereo, kStereo}, {kStereo}},
+                            {"no buses", {}, {}}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        auto inputs = c.inputs, outputs = c.outputs;
+        EXPECT_EQ(processor.setBusArrangements(inputs.data(), int32(inputs.size()), outputs.data(),
+                                               int32(outputs.size())),
+                  kResultFalse);
+    }
+    EXPECT_EQ(processor.setBusArrangements(nullptr, 1, nullptr, 1), kResultFalse);
+    for (const BusDirection direction : {kInput, kOutput}) {
+        SpeakerArrangement arrangement = 0;
+        EXPECT_EQ(processor.getBusArrangement(direction, 0, arrangement), kResultOk);
+        EXPECT_EQ(arrangement, kStereo);
+        EXPECT_NE(processor.getBusArrangement(direction, 1, arrangement), kResultOk);
+    }
+    BusInfo info{};
+    EXPECT_NE(instance.component().getBusInfo(kAudio, kInput, 1, info), kResultOk);
+    EXPECT_NE(instance.component().getBusInfo(kEvent, kInput, 0, info), kResultOk);
+    EXPECT_EQ(instance.component().getBusCount(kEvent, kInput), 0);
+    EXPECT_EQ(processor.canProcessSampleSize(2), kResultFalse);
+    EXPECT_EQ(processor.getLatencySamples(), 0u);
+}
+
+// Blocks a host should never send are refused and leave the output alone.
+TEST_F(Vst3PluginTest, BlocksWithoutAStereoPairAreRefused) {
+    Vst3Instance instance(module, 0);
+    instance.prepare(48000.0, 32, SampleSize::Bits32);
+    StereoBlock<float> block(32);
+    float* nullChannels[2] = {block.left.data(), nullptr};
+    struct Case {
+        const char* what;
+        void (*spoil)(ProcessData&, AudioBusBuffers&, AudioBusBuffers&, float** nulls);
+    };
+    const Case cases[] = {
+        {"null input buses",
+         [](ProcessData& d, AudioBusBuffers&, AudioBusBuffers&, float**) { d.inputs = nullptr; }},
+        {"no output bus",
+         [](ProcessData& d, AudioBusBuffers&, AudioBusBuffers&, float**) { d.numOutputs = 0; }},
+        {"mono input",
+         [](ProcessData&, AudioBusBuffers& in, AudioBusBuffers&, float**) { in.numChannels = 1; }},
+        {"null channel list", [](ProcessData&, AudioBusBuffers&, AudioBusBuffers& out,
+                                 float**) { out.channelBuffers32 = nullptr; }},
+        {"null channel", [](ProcessData&, AudioBusBuffers& in, AudioBusBuffers&,
+                            float** nulls) { in.channelBuffers32 = nulls; }},
+        {"unknown sample size", [](ProcessData& d, AudioBusBuffers&, AudioBusBuffers&,
+                                   float**) { d.symbolicSampleSize = 7; }},
+        {"negative frames",
+         [](ProcessData& d, AudioBusBuffers&, AudioBusBuffers&, float**) { d.numSamples = -5; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioBusBuffers in{}, out{};
+        in.numChannels = out.numChannels = 2;
+        in.channelBuffers32 = reinterpret_cast<float**>(const_cast<void**>(block.inputs()));
+        out.channelBuffers32 = reinterpret_cast<float**>(const_cast<void**>(block.outputs()));
+        ProcessData data{};
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = 32;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &in;
+        data.outputs = &out;
+        c.spoil(data, in, out, nullChannels);
+        EXPECT_NE(instance.processor().process(data), kResultOk);
+        for (float sample : block.outLeft)
+            ASSERT_EQ(sample, -7.0f);
+    }
+}
+
+// However a host places points inside a block, the block runs with each
+// parameter's last value from its first frame, as a VST 2.4 host's
+// setParameter calls before the block would make it.
+TEST_F(Vst3PluginTest, ChangesInsideABlockTakeEffectAtItsStart) {
+    constexpr uint32_t kFrames = 200;
+    constexpr double kRate = 44100.0;
+    std::srand(77);
+    Vst3Instance instance(module, 0);
+    instance.prepare(kRate, kFrames, SampleSize::Bits64);
+    std::srand(77);
+    StereoEngine reference;
+    resetStereoEngine(reference, std::rand);
+
+    ControlSet controls = defaultControls();
+    ParameterChanges changes;
+    changes.add(0, 150, 0.9); // High, late in the block
+    changes.add(6, 10, 0.2);  // LMidF, three points: the last counts
+    changes.add(6, 90, 0.45);
+    changes.add(6, 199, 0.8);
+    changes.add(3, 0, 0.0);
+    controls.value[0] = 0.9f;
+    controls.value[6] = 0.8f;
+    controls.value[3] = 0.0f;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("block " + std::to_string(round));
+        StereoBlock<double> block(kFrames), expected(kFrames);
+        ASSERT_EQ(instance.process(SampleSize::Bits64, block.inputs(), block.outputs(), kFrames,
+                                   round == 0 ? &changes : nullptr),
+                  kResultOk);
+        const double* in[2] = {expected.left.data(), expected.right.data()};
+        double* out[2] = {expected.outLeft.data(), expected.outRight.data()};
+        processStereoDouble(reference, controls, kRate, in, out, int32_t(kFrames));
+        EXPECT_TRUE(bitsEqual(block.outLeft, expected.outLeft));
+        EXPECT_TRUE(bitsEqual(block.outRight, expected.outRight));
+    }
+}
+
+// A block of no frames only delivers parameter changes (a host's flush).
+TEST_F(Vst3PluginTest, EmptyBlockDeliversParameterChanges) {
+    Vst3Instance instance(module, 0);
+    instance.prepare(48000.0, 16, SampleSize::Bits32);
+    ParameterChanges changes;
+    changes.add(1, 0, 0.25);
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.inputParameterChanges = &changes;
+    EXPECT_EQ(instance.processor().process(data), kResultOk);
+    EXPECT_EQ(instance.parameterValue(1), 0.25);
+}
+
+} // namespace
+} // namespace sorvel::test

@@ -1,0 +1,102 @@
+// `sorvel render --vst3` and `sorvel info --vst3`: a VST3 bundle loaded and
+// driven the way a host does, through the VST3 host library.
+#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/backends.h"
+#include "tools/sorvel/command_error.h"
+#include "tools/vst3host/vst3_instance.h"
+#include "tools/vst3host/vst3_renderer.h"
+#include "tools/vst3host/vst3_report.h"
+#include "tools/vsthost/host_error.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace sorvel::cli {
+namespace {
+
+using vst3host::ParameterChange;
+using vst3host::Vst3Instance;
+using vst3host::Vst3Module;
+
+int parameterIndex(const Vst3Instance& instance, const std::string& name) {
+    const int index = instance.findParameter(name);
+    if (index < 0)
+        throw CommandError(instance.label() + " has no parameter named '" + name +
+                           "' (see sorvel info --vst3)");
+    return index;
+}
+
+template <typename Sample>
+void render(const RenderRequest& request, Vst3Instance& instance, const AudioData<Sample>& input,
+            SampleFormat format) {
+    const auto& inputs = instance.inputBuses();
+    const auto& outputs = instance.outputBuses();
+    if (input.channels != 2 || inputs.empty() || outputs.empty() || inputs[0].channelCount != 2 ||
+        outputs[0].channelCount != 2)
+        throw CommandError(instance.label() + " takes stereo on its main buses; " +
+                           request.inputPath + " has " + std::to_string(input.channels) +
+                           " channels");
+    std::vector<ParameterChange> changes;
+    for (const NamedControlChange& setting : request.settings)
+        changes.push_back({0, parameterIndex(instance, setting.control), double(setting.value)});
+    for (const NamedControlChange& timed : request.timedSettings) {
+        if (timed.frame >= input.frames)
+            throw CommandError("--set-at " + std::to_string(timed.frame) +
+                               " lies past the end of " + request.inputPath + " (" +
+                               std::to_string(input.frames) + " frames)");
+        changes.push_back(
+            {timed.frame, parameterIndex(instance, timed.control), double(timed.value)});
+    }
+
+    // OUT is opened before any audio is rendered: a wrong one is reported at once.
+    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format, input.frames,
+                       request.force);
+    // No block is longer than the input, so the plug-in need not be told of more.
+    const auto blockSize = uint32_t(std::clamp<int64_t>(input.frames, 1, request.blockSize));
+    instance.prepare(double(input.sampleRate), blockSize,
+                     sizeof(Sample) == sizeof(float) ? vst3host::SampleSize::Bits32
+                                                     : vst3host::SampleSize::Bits64);
+    std::vector<Sample> output;
+    Progress progress("render", input.frames);
+    vst3host::renderInterleaved(instance, input.interleaved, output, blockSize, changes,
+                                [&](int64_t done) { progress.update(done); });
+    writer.write(output.data(), input.frames);
+    writer.commit();
+}
+
+void renderLoaded(const RenderRequest& request) {
+    const Vst3Module module(request.vst3Path);
+    const size_t index = module.firstAudioModule();
+    if (request.srandSeed)
+        std::srand(*request.srandSeed);
+    Vst3Instance instance(module, index);
+    if (request.precision == Precision::Double) {
+        const AudioData<double> input = readAudioDouble(request.inputPath);
+        render(request, instance, input, SampleFormat::Float64);
+    } else {
+        const AudioData<float> input = readAudioFloat(request.inputPath);
+        render(request, instance, input, SampleFormat::Float32);
+    }
+}
+
+} // namespace
+
+void renderWithVst3(const RenderRequest& request) {
+    checkDistinctPaths(request.inputPath, request.outputPath);
+    try {
+        renderLoaded(request);
+    } catch (const vsthost::HostError& error) {
+        throw CommandError(error.what());
+    }
+}
+
+void printVst3Info(const std::string& pluginPath) {
+    try {
+        const Vst3Module module(pluginPath);
+        vst3host::printVst3Report(module, stdout);
+    } catch (const vsthost::HostError& error) {
+        throw CommandError(error.what());
+    }
+}
+
+} // namespace sorvel::cli

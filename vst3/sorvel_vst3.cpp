@@ -1,0 +1,240 @@
+#include "vst3/sorvel_vst3.h"
+
+#include "product/parameters.h"
+#include "vst3/platform/runtime.h"
+#include "vst3/text.h"
+
+static_assert(std::atomic<float>::is_always_lock_free,
+              "a control must be written and read whole without a lock");
+
+namespace sorvel::vst3 {
+
+namespace {
+
+constexpr char kInputBusName[] = "Stereo In";
+constexpr char kOutputBusName[] = "Stereo Out";
+
+bool isMainAudioBus(MediaType type, BusDirection direction, int32 index) noexcept {
+    return type == kAudio && (direction == kInput || direction == kOutput) && index == 0;
+}
+
+// Both channel pointers of a stereo bus, or false when the host's record
+// cannot carry a stereo pair.
+template <typename Sample>
+bool stereoChannels(const AudioBusBuffers& bus, Sample** const* buffers,
+                    Sample* (&channels)[2]) noexcept {
+    if (bus.numChannels != 2 || *buffers == nullptr)
+        return false;
+    channels[0] = (*buffers)[0];
+    channels[1] = (*buffers)[1];
+    return channels[0] != nullptr && channels[1] != nullptr;
+}
+
+} // namespace
+
+SorvelVst3::SorvelVst3() noexcept {
+    const ControlSet defaults = defaultControls();
+    for (int i = 0; i < kNumParameters; ++i)
+        controls[i].store(defaults.value[i], std::memory_order_relaxed);
+    resetStereoEngine(engine, platformRandomDraw());
+}
+
+tresult SorvelVst3::queryInterface(const TUID iid, void** object) {
+    if (object == nullptr)
+        return kInvalidArgument;
+    *object = nullptr;
+    if (sameUid(iid, FUnknown::kIid) || sameUid(iid, IPluginBase::kIid) ||
+        sameUid(iid, IComponent::kIid))
+        *object = static_cast<IComponent*>(this);
+    else if (sameUid(iid, IAudioProcessor::kIid))
+        *object = static_cast<IAudioProcessor*>(this);
+    else if (sameUid(iid, IEditController::kIid))
+        *object = static_cast<IEditController*>(this);
+    else
+        return kNoInterface;
+    addRef();
+    return kResultOk;
+}
+
+uint32 SorvelVst3::addRef() {
+    return references.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint32 SorvelVst3::release() {
+    const uint32 left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) {
+        this->~SorvelVst3();
+        releaseInstanceStorage(this);
+    }
+    return left;
+}
+
+// A host initializes the one object as component and again as controller;
+// nothing here depends on the host's context.
+tresult SorvelVst3::initialize(FUnknown*) {
+    return kResultOk;
+}
+
+tresult SorvelVst3::terminate() {
+    return kResultOk;
+}
+
+// The component is its own controller: there is no separate class to name.
+tresult SorvelVst3::getControllerClassId(TUID) {
+    return kResultFalse;
+}
+
+tresult SorvelVst3::setIoMode(IoMode) {
+    return kResultOk;
+}
+
+int32 SorvelVst3::getBusCount(MediaType type, BusDirection direction) {
+    return type == kAudio && (direction == kInput || direction == kOutput) ? 1 : 0;
+}
+
+tresult SorvelVst3::getBusInfo(MediaType type, BusDirection direction, int32 index, BusInfo& info) {
+    if (!isMainAudioBus(type, direction, index))
+        return kInvalidArgument;
+    info.mediaType = kAudio;
+    info.direction = direction;
+    info.channelCount = 2;
+    copyText(info.name, direction == kInput ? kInputBusName : kOutputBusName);
+    info.busType = kMain;
+    info.flags = kDefaultActive;
+    return kResultOk;
+}
+
+tresult SorvelVst3::getRoutingInfo(RoutingInfo&, RoutingInfo&) {
+    return kNotImplemented;
+}
+
+// The two buses are always active; a host may say so.
+tresult SorvelVst3::activateBus(MediaType type, BusDirection direction, int32 index, TBool) {
+    return isMainAudioBus(type, direction, index) ? kResultOk : kInvalidArgument;
+}
+
+// Activation starts the filters from silence, as a VST 2.4 host's resume
+// does after a rate change; the noise generators run on.
+tresult SorvelVst3::setActive(TBool state) {
+    if (state != 0) {
+        engine.channels = StereoChannelState{};
+        engine.phases = PhaseState{};
+    }
+    return kResultOk;
+}
+
+// Stereo in and stereo out is the only arrangement; anything else is refused
+// and the buses stay stereo.
+tresult SorvelVst3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                       SpeakerArrangement* outputs, int32 numOuts) {
+    if (numIns != 1 || numOuts != 1 || inputs == nullptr || outputs == nullptr ||
+        inputs[0] != kStereo || outputs[0] != kStereo)
+        return kResultFalse;
+    return kResultTrue;
+}
+
+tresult SorvelVst3::getBusArrangement(BusDirection direction, int32 index,
+                                      SpeakerArrangement& arrangement) {
+    if (!isMainAudioBus(kAudio, direction, index))
+        return kInvalidArgument;
+    arrangement = kStereo;
+    return kResultOk;
+}
+
+tresult SorvelVst3::canProcessSampleSize(int32 symbolicSampleSize) {
+    return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue
+                                                                              : kResultFalse;
+}
+
+uint32 SorvelVst3::getLatencySamples() {
+    return 0;
+}
+
+// The rate is narrowed to 32 bits as a VST 2.4 host hands it over, so that
+// every rate gives the VST plug-in's coefficients.
+tresult SorvelVst3::setupProcessing(ProcessSetup& setup) {
+    if (!(setup.sampleRate > 0.0) || canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
+        return kResultFalse;
+    sampleRate = double(float(setup.sampleRate));
+    return kResultOk;
+}
+
+tresult SorvelVst3::setProcessing(TBool) {
+    return kResultOk;
+}
+
+uint32 SorvelVst3::getTailSamples() {
+    return kNoTail;
+}
+
+ControlSet SorvelVst3::loadControls() const noexcept {
+    ControlSet snapshot;
+    for (int i = 0; i < kNumParameters; ++i)
+        snapshot.value[i] = controls[i].load(std::memory_order_relaxed);
+    return snapshot;
+}
+
+// Values are stored as the VST plug-in's setParameter stores them: narrowed
+// to 32 bits, not clamped. An unknown id or a value that is not finite
+// changes nothing.
+bool SorvelVst3::storeControl(ParamID id, ParamValue value) noexcept {
+    const float narrowed = float(value);
+    if (id >= uint32(kNumParameters) || !isFiniteControl(narrowed))
+        return false;
+    controls[id].store(narrowed, std::memory_order_relaxed);
+    return true;
+}
+
+// A block runs with one set of coefficients, as in VST 2.4, so every change
+// takes effect at the block's start whatever its offset: each parameter ends
+// at the value of its queue's last point, queues taken in the host's order.
+void SorvelVst3::applyParameterChanges(IParameterChanges* changes) noexcept {
+    if (changes == nullptr)
+        return;
+    const int32 count = changes->getParameterCount();
+    for (int32 i = 0; i < count; ++i) {
+        IParamValueQueue* queue = changes->getParameterData(i);
+        if (queue == nullptr)
+            continue;
+        const int32 points = queue->getPointCount();
+        int32 offset = 0;
+        ParamValue value = 0.0;
+        if (points > 0 && queue->getPoint(points - 1, offset, value) == kResultOk)
+            storeControl(queue->getParameterId(), value);
+    }
+}
+
+tresult SorvelVst3::process(ProcessData& data) {
+    applyParameterChanges(data.inputParameterChanges);
+    // A block of no frames only delivers parameter changes.
+    if (data.numSamples == 0)
+        return kResultOk;
+    if (data.numSamples < 0 || data.numInputs < 1 || data.numOutputs < 1 ||
+        data.inputs == nullptr || data.outputs == nullptr)
+        return kInvalidArgument;
+    const AudioBusBuffers& input = data.inputs[0];
+    AudioBusBuffers& output = data.outputs[0];
+    if (data.symbolicSampleSize == kSample32) {
+        float* in[2];
+        float* out[2];
+        if (!stereoChannels(input, &input.channelBuffers32, in) ||
+            !stereoChannels(output, &output.channelBuffers32, out))
+            return kInvalidArgument;
+        const float* source[2] = {in[0], in[1]};
+        processStereoSingle(engine, loadControls(), sampleRate, source, out, data.numSamples);
+    } else if (data.symbolicSampleSize == kSample64) {
+        double* in[2];
+        double* out[2];
+        if (!stereoChannels(input, &input.channelBuffers64, in) ||
+            !stereoChannels(output, &output.channelBuffers64, out))
+            return kInvalidArgument;
+        const double* source[2] = {in[0], in[1]};
+        processStereoDouble(engine, loadControls(), sampleRate, source, out, data.numSamples);
+    } else {
+        return kInvalidArgument;
+    }
+    output.silenceFlags = 0;
+    return kResultOk;
+}
+
+} // namespace sorvel::vst3
