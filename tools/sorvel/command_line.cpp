@@ -523,11 +523,16 @@ int runCommandLine(int argc, char** argv) {
     if (action == showCommand)
         return showPreset(preset.file);
     std::vector<NamedControlChange> settings;
-    if (!preset.preset.empty())
+    std::string name = preset.name;
+    if (!preset.preset.empty()) {
+        // Converting keeps the program name unless a new one is given.
         settings = readPreset(preset.preset);
+        if (name.empty())
+            name = loadPreset(preset.preset).name;
+    }
     for (const NamedControlChange& setting : parseSettings(preset.set))
         settings.push_back(setting);
-    savePreset(preset.file, settings, preset.name);
+    savePreset(preset.file, settings, name);
     return 0;
 }
 
