@@ -61,9 +61,9 @@ TEST(DiffCommand, IdenticalOneBitAndShifted) {
         {{"diff", a, bit},
          1,
          {"identical:         no", "differing samples: 1 of 2000", "frame 700, channel 1"}},
-        // The changed sample is -0.0390625; one step there is 2^-28, -168.56 dBFS.
+        // The changed sample is -0.0390625; one step there is 2^-28, -168.58 dBFS.
         {{"diff", a, bit, "--tolerance", "-160"}, 0, {"within tolerance"}},
-        {{"diff", a, bit, "--tolerance", "-170"}, 1, {"peak difference:   -168.56"}},
+        {{"diff", a, bit, "--tolerance", "-170"}, 1, {"peak difference:   -168.58"}},
         {{"diff", a, late}, 1, {"frame 0, channel 0"}},
         {{"diff", a, late, "--tolerance", "0"}, 0, {"within tolerance"}},
         {{"diff", a, scratch.path("missing.wav")}, 2, {"cannot read"}},
