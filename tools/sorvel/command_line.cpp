@@ -16,11 +16,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -270,7 +272,11 @@ int runInfo(const InfoOptions& o) {
     }
     for (size_t k = 0; k < std::size(kPluginKinds); ++k)
         if (!o.pluginPaths[k].empty()) {
-            (o.json ? kPluginKinds[k].printJson : kPluginKinds[k].printInfo)(o.pluginPaths[k]);
+            const auto print = o.json ? kPluginKinds[k].printJson : kPluginKinds[k].printInfo;
+            if (print == nullptr)
+                throw CommandError(std::string("--json is not available with ") +
+                                   kPluginKinds[k].option);
+            print(o.pluginPaths[k]);
             return 0;
         }
     if (o.json)
@@ -486,7 +492,10 @@ int runCommandLine(int argc, char** argv) {
     } catch (const CLI::CallForHelp&) {
         for (CLI::App* command : app.get_subcommands()) {
             const auto nested = command->get_subcommands();
-            std::fputs((nested.empty() ? command : nested.front())->help().c_str(), stdout);
+            const std::string help = nested.empty()
+                                         ? command->help("sorvel")
+                                         : nested.front()->help("sorvel " + command->get_name());
+            std::fputs(help.c_str(), stdout);
             return 0;
         }
         std::fputs(kUsage, stdout);

@@ -15,7 +15,7 @@ struct PluginKind {
     std::string RenderRequest::*path;
     void (*render)(const RenderRequest&);
     void (*printInfo)(const std::string& pluginPath);
-    void (*printJson)(const std::string& pluginPath);
+    void (*printJson)(const std::string& pluginPath); // null: no --json for this kind
 };
 
 inline constexpr PluginKind kPluginKinds[] = {

@@ -4,6 +4,7 @@
 #include "engine/mono_engine.h"
 #include "engine/stereo_engine.h"
 #include "product/parameters.h"
+#include "tools/sorvel/audio_file.h"
 #include "tools/sorvel/control_names.h"
 #include "tools/sorvel/seeding.h"
 
@@ -163,12 +164,15 @@ float silencingGainControl() {
 
 std::vector<ResponseCurve> measureCurves(const ResponseRequest& request) {
     const std::vector<double> frequencies = testFrequencies(request.sampleRate, request.points);
+    const size_t perSetting = request.bands ? 5 : 1;
+    Progress progress("response", int64_t(request.curves.size() * perSetting));
     std::vector<ResponseCurve> curves;
     for (const CurveSetting& setting : request.curves) {
         const ControlSet controls = controlsFromSettings(setting.settings);
         curves.push_back(
             {setting.label, "all", controls,
              measureResponse(controls, request.sampleRate, request.form, frequencies)});
+        progress.update(int64_t(curves.size()));
         if (!request.bands)
             continue;
         const float silent = silencingGainControl();
@@ -180,6 +184,7 @@ std::vector<ResponseCurve> measureCurves(const ResponseRequest& request) {
             curves.push_back(
                 {setting.label, kBandNames[band], solo,
                  measureResponse(solo, request.sampleRate, request.form, frequencies)});
+            progress.update(int64_t(curves.size()));
         }
     }
     return curves;
