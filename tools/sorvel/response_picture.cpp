@@ -161,7 +161,7 @@ void draw(cairo_t* cr, const std::vector<ResponseCurve>& curves, const ResponseR
     cairo_show_text(cr, "frequency (Hz)");
     cairo_save(cr);
     cairo_move_to(cr, 16, f.top + f.height / 2 + 20);
-    cairo_rotate(cr, -M_PI / 2);
+    cairo_rotate(cr, -1.5707963267948966); // a quarter turn, reading upwards
     cairo_show_text(cr, "level (dB)");
     cairo_restore(cr);
 
