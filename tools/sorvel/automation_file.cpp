@@ -1,6 +1,7 @@
 #include "tools/sorvel/automation_file.h"
 
 #include "tools/sorvel/command_error.h"
+#include "tools/sorvel/json_document.h"
 #include "tools/sorvel/whole_file.h"
 
 #include <nlohmann/json.hpp>
@@ -11,34 +12,20 @@
 namespace sorvel::cli {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 constexpr int kAutomationFormatVersion = 1;
 
 [[noreturn]] void malformed(const std::string& path, const std::string& place,
                             const std::string& why) {
-    throw CommandError("bad automation '" + path + "': " + place + ": " + why);
+    refuseAtPlace("automation", path, place, why);
 }
 
 } // namespace
 
 std::vector<AutomationEvent> parseAutomation(const std::string& text, const std::string& path) {
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        std::string message = error.what();
-        const size_t bracket = message.find("] ");
-        if (bracket != std::string::npos)
-            message = message.substr(bracket + 2);
-        throw CommandError("bad automation '" + path + "': " + message);
-    }
-    if (!document.is_object())
-        malformed(path, "top level", "expected an object");
-    const auto version = document.find("sorvel_automation");
-    if (version == document.end() || !version->is_number_integer() ||
-        version->get<int64_t>() != kAutomationFormatVersion)
-        malformed(path, "\"sorvel_automation\"", "expected the format version 1");
+    const Json document =
+        parseJsonDocument(text, path, "automation", "sorvel_automation", kAutomationFormatVersion);
     const auto changes = document.find("changes");
     if (changes == document.end() || !changes->is_array())
         malformed(path, "\"changes\"", "expected a list of changes");

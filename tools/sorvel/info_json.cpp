@@ -20,7 +20,12 @@ std::string displayText(float value) {
 } // namespace
 
 void printJson(const nlohmann::ordered_json& document) {
-    std::fputs((document.dump(2) + "\n").c_str(), stdout);
+    // A plug-in's name with bytes that are not UTF-8 is shown with
+    // replacements, not refused.
+    std::fputs(
+        (document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n")
+            .c_str(),
+        stdout);
 }
 
 void printEngineInfo() {

@@ -4,6 +4,7 @@
 #include "product/parameters.h"
 #include "tools/sorvel/command_error.h"
 #include "tools/sorvel/control_names.h"
+#include "tools/sorvel/json_document.h"
 #include "tools/sorvel/whole_file.h"
 
 #include <nlohmann/json.hpp>
@@ -27,7 +28,7 @@ constexpr size_t kChunkOffset = 60; // after the header, the name and the chunk 
 
 [[noreturn]] void malformed(const std::string& path, const std::string& place,
                             const std::string& why) {
-    throw CommandError("bad preset '" + path + "': " + place + ": " + why);
+    refuseAtPlace("preset", path, place, why);
 }
 
 uint32_t bigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
@@ -93,22 +94,8 @@ std::string presetJson(const Preset& preset) {
 }
 
 Preset parsePresetJson(const std::string& text, const std::string& path) {
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        std::string message = error.what();
-        const size_t bracket = message.find("] ");
-        if (bracket != std::string::npos)
-            message = message.substr(bracket + 2);
-        throw CommandError("bad preset '" + path + "': " + message);
-    }
-    if (!document.is_object())
-        malformed(path, "top level", "expected an object");
-    const auto version = document.find("sorvel_preset");
-    if (version == document.end() || !version->is_number_integer() ||
-        version->get<int64_t>() != kPresetFormatVersion)
-        malformed(path, "\"sorvel_preset\"", "expected the format version 1");
+    const Json document =
+        parseJsonDocument(text, path, "preset", "sorvel_preset", kPresetFormatVersion);
     for (const auto& [key, value] : document.items())
         if (key != "sorvel_preset" && key != "name" && key != "controls")
             malformed(path, "\"" + key + "\"",

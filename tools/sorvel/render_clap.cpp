@@ -137,10 +137,7 @@ void printClapJson(const std::string& pluginPath) {
         }
         const nlohmann::ordered_json document = {
             {"kind", "clap"}, {"path", pluginPath}, {"plugins", plugins}};
-        std::fputs(
-            (document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n")
-                .c_str(),
-            stdout);
+        printJson(document);
     } catch (const vsthost::HostError& error) {
         throw CommandError(error.what());
     }

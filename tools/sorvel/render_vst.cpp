@@ -147,10 +147,7 @@ void printVstJson(const std::string& pluginPath) {
                                                  {"parameters", parameters}};
         session.close();
         // A name with bytes that are not UTF-8 is shown with replacements, not refused.
-        std::fputs(
-            (document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n")
-                .c_str(),
-            stdout);
+        printJson(document);
     } catch (const vsthost::HostError& error) {
         throw CommandError(error.what());
     }
