@@ -60,6 +60,9 @@ enum class PictureFormat { Svg, Png };
 std::vector<unsigned char> responsePicture(const std::vector<ResponseCurve>& curves,
                                            const ResponseRequest& request, PictureFormat format);
 
+// Once no more pictures will be drawn in this process.
+void releasePictureResources();
+
 int runResponseCommand(const ResponseRequest& request);
 
 } // namespace sorvel::cli

@@ -83,13 +83,17 @@ int runResponseCommand(const ResponseRequest& request) {
         writeWholeFile(request.csvPath, responseCsv(curves));
     if (!request.jsonPath.empty())
         writeWholeFile(request.jsonPath, responseJson(curves, request));
+    // Both pictures are drawn before either is written, so the fonts are
+    // given back whether or not writing succeeds.
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> pictures;
     for (const auto& [path, format] : {std::pair{request.svgPath, PictureFormat::Svg},
-                                       std::pair{request.pngPath, PictureFormat::Png}}) {
-        if (path.empty())
-            continue;
-        const std::vector<unsigned char> bytes = responsePicture(curves, request, format);
+                                       std::pair{request.pngPath, PictureFormat::Png}})
+        if (!path.empty())
+            pictures.emplace_back(path, responsePicture(curves, request, format));
+    if (!pictures.empty())
+        releasePictureResources();
+    for (const auto& [path, bytes] : pictures)
         writeWholeFile(path, bytes.data(), bytes.size());
-    }
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -243,6 +244,13 @@ std::vector<unsigned char> responsePicture(const std::vector<ResponseCurve>& cur
             throw CommandError(std::string("cannot draw the response: ") +
                                cairo_status_to_string(status));
     return bytes;
+}
+
+void releasePictureResources() {
+    // cairo and fontconfig cache fonts for the life of the process; handing
+    // them back at the end lets leak checkers see only the tool's own memory.
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 } // namespace sorvel::cli
