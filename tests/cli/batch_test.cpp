@@ -4,6 +4,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sorvel_tool.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -97,7 +98,7 @@ TEST(Batch, RefusesBeforeRendering) {
 }
 
 // An interrupt while several files are being written removes every one of
-// their temporary files, whenever it arrives.
+// their temporary files.
 TEST(Batch, InterruptLeavesNoTemporaryFiles) {
     ScratchFolder scratch;
     const std::string in = scratch.path("long.wav"), out = scratch.path("out");
@@ -122,31 +123,38 @@ TEST(Batch, InterruptLeavesNoTemporaryFiles) {
         ASSERT_EQ(symlink(in.c_str(), link.c_str()), 0);
         inputs.push_back(link);
     }
-    for (const int delayMs : {150, 400}) {
-        SCOPED_TRACE(delayMs);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::vector<const char*> argv = {SORVEL_TOOL, "render"};
-            for (const std::string& input : inputs)
-                argv.push_back(input.c_str());
-            for (const char* option : {"--out-dir", out.c_str(), "--jobs", "4", "--block", "64"})
-                argv.push_back(option);
-            argv.push_back(nullptr);
-            execv(SORVEL_TOOL, const_cast<char* const*>(argv.data()));
-            _exit(127);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        kill(child, SIGINT);
-        int status = 0;
-        waitpid(child, &status, 0);
-        const CommandResult listing = runCommand({"ls", "-A", out});
-        for (const std::string& name : lines(listing.output))
-            EXPECT_EQ(name.rfind(".sorvel-", 0), std::string::npos) << name << " left behind";
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), SIGINT);
-        }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::vector<const char*> argv = {SORVEL_TOOL, "render"};
+        for (const std::string& input : inputs)
+            argv.push_back(input.c_str());
+        for (const char* option : {"--out-dir", out.c_str(), "--jobs", "4", "--block", "16"})
+            argv.push_back(option);
+        argv.push_back(nullptr);
+        execv(SORVEL_TOOL, const_cast<char* const*>(argv.data()));
+        _exit(127);
     }
+    // Interrupt only once several outputs are being written at the same time.
+    const auto temporaries = [&out] {
+        size_t count = 0;
+        if (DIR* folder = opendir(out.c_str())) {
+            while (const dirent* entry = readdir(folder))
+                count += std::string(entry->d_name).rfind(".sorvel-", 0) == 0;
+            closedir(folder);
+        }
+        return count;
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (temporaries() < 2 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const size_t pending = temporaries();
+    kill(child, SIGINT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_GE(pending, 2u) << "the batch never wrote two files at once";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_EQ(temporaries(), 0u) << "temporary files left behind";
 }
 
 } // namespace
