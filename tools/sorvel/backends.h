@@ -17,5 +17,6 @@ void renderWithClap(const RenderRequest& request);
 void printClapInfo(const std::string& pluginPath);
 void printClapJson(const std::string& pluginPath);
 void printLv2Info(const std::string& bundleOrUri);
+void printLv2Json(const std::string& bundleOrUri);
 
 } // namespace sorvel::cli

@@ -47,7 +47,7 @@ const char kUsage[] =
     "  sorvel info [--json]\n"
     "  sorvel info --vst PATH [--json]\n"
     "  sorvel info --clap PATH [--json]\n"
-    "  sorvel info --lv2 BUNDLE|URI\n"
+    "  sorvel info --lv2 BUNDLE|URI [--json]\n"
     "  sorvel demo [DIR]\n"
     "  sorvel --help | --version\n"
     "\n"
@@ -72,10 +72,7 @@ int runInfo(const InfoOptions& o) {
         throw CommandError("info takes at most one of " + kinds + "or --lv2 BUNDLE|URI");
     }
     if (!o.lv2.empty()) {
-        if (o.json)
-            throw CommandError("--json applies to the built-in engine, " +
-                               listOfKinds(pluginOptions(), "and"));
-        printLv2Info(o.lv2);
+        (o.json ? printLv2Json : printLv2Info)(o.lv2);
         return 0;
     }
     for (size_t k = 0; k < std::size(kPluginKinds); ++k)
