@@ -10,10 +10,12 @@ g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw
 gcc-12-multilib g++-12-multilib g++-aarch64-linux-gnu qemu-user wine64
 lsp-plugins-vst zam-plugins ardour
 lv2-dev sordi lilv-utils liblilv-dev ffmpeg
+libcli11-dev nlohmann-json3-dev libcairo2-dev libfontconfig-dev
 dpkg-dev file lintian"
 
 if [ "${1:-}" = "--minimal" ]; then
-    packages="cmake g++ make pkg-config libsndfile1-dev lv2-dev liblilv-dev"
+    packages="cmake g++ make pkg-config libsndfile1-dev lv2-dev liblilv-dev
+libcli11-dev nlohmann-json3-dev libcairo2-dev libfontconfig-dev"
 fi
 
 missing=""

@@ -277,8 +277,10 @@ def control_values(results, key):
     return values
 
 
-def run_session(failures, work, home, plugin_folder, plugin_format):
-    """Runs the three steps of sorvel_session.lua, one Ardour process each."""
+def run_session(failures, work, home, plugin_folder, plugin_format, program_chunk=None):
+    """Runs the three steps of sorvel_session.lua, one Ardour process each. With
+    program_chunk, the reload takes the plug-in's state from it instead of the chunk
+    Ardour saved."""
     data = prepare_data_folder(work)
     session = os.path.join(work, "session")
     results_path = os.path.join(work, "results.txt")
@@ -286,7 +288,7 @@ def run_session(failures, work, home, plugin_folder, plugin_format):
     env = session_environment(home, plugin_folder, data)
     for step in ("create", "plugin", "reload"):
         if step == "reload" and plugin_format in ("lxvst", "vst3") and \
-                not spoil_saved_control_values(failures, session):
+                not spoil_saved_control_values(failures, session, program_chunk):
             return None, session
         command = [LUA_SESSION, os.path.join(HERE, SESSION_SCRIPT), step, session, results_path,
                    PLUGIN_NAME, str(test_signal.LENGTH), PRESET_ID,
@@ -313,15 +315,50 @@ def saved_sorvel_processor(failures, tree):
     return None
 
 
-def spoil_saved_control_values(failures, session):
+def program_file_chunk(failures, sorvel, work):
+    """The chunk of the VST program file (.fxp) `sorvel preset save` writes for SETTINGS,
+    after checking the file's header: what a user would load into a host."""
+    path = os.path.join(work, "settings.fxp")
+    command = [sorvel, "preset", "save", path, "--name", "Acceptance"]
+    for name, value in SETTINGS.items():
+        command += ["--set", "%s=%r" % (name, value)]
+    code, output = run(command, dict(os.environ), os.path.join(work, "preset.log"))
+    if not failures.check(code == 0, "sorvel preset save failed: " + output):
+        return None
+    with open(path, "rb") as f:
+        data = f.read()
+    magic, size, kind, _, plugin_id, _, programs, name, chunk_size = \
+        struct.unpack(">4si4si4sii28si", data[:60])
+    if not failures.check(magic == b"CcnK" and kind == b"FPCh" and plugin_id == b"srvl" and
+                          size == len(data) - 8 and programs == 8 and
+                          name.rstrip(b"\0") == b"Acceptance" and
+                          chunk_size == len(data) - 60,
+                          "program file header %s" % data[:60].hex()):
+        return None
+    return data[60:]
+
+
+def spoil_saved_control_values(failures, session, program_chunk=None):
     """Besides the chunk, Ardour saves each control's value as a Controllable element
-    (and a VST3 plug-in's as a Port as well). Overwriting those with 0.125 before the reload leaves the chunk as the only record
-    of the settings, so the values read back show that the chunk restored them."""
+    (and a VST3 plug-in's as a Port as well). Overwriting those with 0.125 before the
+    reload leaves the chunk as the only record of the settings, so the values read back
+    show that the chunk restored them. A program file's chunk, which must equal the one
+    Ardour saved for the same settings, then takes the saved one's place: the reload
+    loads the tool's program file."""
     path = os.path.join(session, "sorvel.ardour")
     tree = ElementTree.parse(path)
     processor = saved_sorvel_processor(failures, tree)
     if processor is None:
         return False
+    if program_chunk is not None:
+        chunks = list(processor.iter("chunk"))
+        if not failures.check(len(chunks) == 1 and
+                              base64.b64decode(chunks[0].text.strip()) == program_chunk,
+                              "the program file's chunk %s is not the one Ardour saved" %
+                              program_chunk.hex()):
+            return False
+        chunks[0].text = base64.b64encode(program_chunk).decode("ascii")
+        print("reload takes the state from the program file sorvel wrote")
     controls = [c for c in processor.iter("Controllable") if c.get("parameter") is not None]
     if not failures.check(len(controls) == 8, "saved Sorvel processor has %d controls" %
                           len(controls)):
@@ -610,8 +647,10 @@ def main():
         scan(failures, work, home, plugin_folder, installed)
     elif options.format == "vst3":
         scan_vst3(failures, work, home, plugin_folder, installed)
-    results, session = run_session(failures, work, home, plugin_folder, options.format) \
-        if not failures.messages else (None, None)
+    program_chunk = program_file_chunk(failures, options.sorvel, work) \
+        if options.format == "lxvst" else None
+    results, session = run_session(failures, work, home, plugin_folder, options.format,
+                                   program_chunk) if not failures.messages else (None, None)
     if results:
         check_session_report(failures, results, options.format)
         if options.format == "lv2":

@@ -4,6 +4,7 @@
 #include "tests/support/command_runner.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace sorvel::test {
 namespace {
@@ -31,6 +32,30 @@ TEST(Lv2Info, ShowsTheEightControlsAndTheStereoPorts) {
         EXPECT_NE(report.find(std::string("\n") + line), std::string::npos)
             << "missing line: " << line << "\n"
             << result.output;
+}
+
+TEST(Lv2Info, JsonHoldsTheSamePorts) {
+    const CommandResult result =
+        runCommand({SORVEL_CLI, "info", "--lv2", SORVEL_LV2_BUNDLE, "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto document = nlohmann::json::parse(result.output);
+    ASSERT_EQ(document["plugins"].size(), 1u);
+    const auto& plugin = document["plugins"][0];
+    EXPECT_EQ(plugin["uri"], "urn:quellbrook:sorvel");
+    EXPECT_EQ(plugin["name"], "Sorvel");
+    ASSERT_EQ(plugin["ports"].size(), 12u);
+    const char* const names[] = {"High",  "HMid",  "LMid",  "Bass",
+                                 "HighF", "HMidF", "LMidF", "BassF"};
+    for (size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(names[i]);
+        const auto& port = plugin["ports"][i];
+        EXPECT_EQ(port["name"], names[i]);
+        EXPECT_EQ(port["kind"], "control input");
+        EXPECT_EQ(port["minimum"], 0.0);
+        EXPECT_EQ(port["maximum"], 1.0);
+        EXPECT_EQ(port["default"], 0.5);
+    }
+    EXPECT_EQ(plugin["ports"][8]["default"], nullptr); // audio ports have no range
 }
 
 TEST(Lv2Info, NamesWhatItCannotFind) {

@@ -2,6 +2,7 @@
 
 #include "tools/sorvel/command_error.h"
 #include "tools/sorvel/output_target.h"
+#include "tools/sorvel/pending_temporaries.h"
 #include "tools/sorvel/short_input.h"
 
 #include <fcntl.h>
@@ -9,45 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace sorvel::cli {
 namespace {
-
-// The temporary file being written, removed if a signal ends the process.
-std::atomic<const char*> gPendingTemporary{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free, "read inside a signal handler");
-
-// Every signal whose default action ends the process and that a user, a
-// closed terminal or a closed pipe sends.
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-
-extern "C" void removePendingTemporary(int signalNumber) {
-    if (const char* path = gPendingTemporary.load())
-        unlink(path); // async-signal-safe
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
-void removeTemporaryOnSignals() {
-    struct sigaction action {};
-    action.sa_handler = removePendingTemporary;
-    sigemptyset(&action.sa_mask);
-    for (const int signalNumber : kEndingSignals)
-        sigaddset(&action.sa_mask, signalNumber); // one handler at a time
-    for (const int signalNumber : kEndingSignals) {
-        struct sigaction previous {};
-        // A signal the caller ignores (nohup, a shell's background job) stays ignored.
-        if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-            continue;
-        sigaction(signalNumber, &action, nullptr);
-    }
-}
 
 int bytesPerSample(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
@@ -178,14 +147,16 @@ void checkDistinctPaths(const std::string& inputPath, const std::string& outputP
 struct AudioWriter::Impl {
     std::string outputPath;
     OutputTarget target;
-    std::string temporaryPath; // empty when written in place
+    std::unique_ptr<PendingTemporary> temporary; // null when written in place
     SNDFILE* file = nullptr;
     bool committed = false;
 
     void forgetTemporary() {
-        gPendingTemporary.store(nullptr);
-        if (!temporaryPath.empty())
-            unlink(temporaryPath.c_str());
+        if (temporary == nullptr)
+            return;
+        const std::string path = temporary->path();
+        temporary->forget();
+        unlink(path.c_str());
     }
 };
 
@@ -194,11 +165,11 @@ namespace {
 // A short hidden name in the destination's folder: the destination's own name
 // may already be as long as a name can be.
 int createTemporary(const OutputTarget& target, const std::string& outputPath,
-                    std::string& temporaryPath) {
+                    std::unique_ptr<PendingTemporary>& temporary) {
     const size_t slash = target.path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.path.substr(0, slash);
-    temporaryPath = folder + "/.sorvel-XXXXXX";
-    const int descriptor = mkstemp(temporaryPath.data());
+    temporary = std::make_unique<PendingTemporary>(folder);
+    const int descriptor = temporary->create();
     if (descriptor < 0)
         throw CommandError("cannot write '" + outputPath + "': cannot create a file in '" + folder +
                            "': " + std::strerror(errno));
@@ -251,22 +222,7 @@ AudioWriter::AudioWriter(const std::string& outputPath, int channels, int sample
             throw CommandError(cannotStream);
         }
     } else {
-        // Handlers first, and no signal between creating the file and
-        // recording its name: either way it would be left behind.
-        removeTemporaryOnSignals();
-        sigset_t ending, previous;
-        sigemptyset(&ending);
-        for (const int signalNumber : kEndingSignals)
-            sigaddset(&ending, signalNumber);
-        sigprocmask(SIG_BLOCK, &ending, &previous);
-        try {
-            descriptor = createTemporary(target, outputPath, impl_->temporaryPath);
-        } catch (...) {
-            sigprocmask(SIG_SETMASK, &previous, nullptr);
-            throw;
-        }
-        gPendingTemporary.store(impl_->temporaryPath.c_str());
-        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        descriptor = createTemporary(target, outputPath, impl_->temporary);
     }
 
     SF_INFO info{};
@@ -304,11 +260,12 @@ void AudioWriter::commit() {
     impl_->file = nullptr;
     if (closed != 0)
         throw CommandError("cannot finish '" + impl_->outputPath + "'");
-    if (!impl_->temporaryPath.empty() &&
-        std::rename(impl_->temporaryPath.c_str(), impl_->target.path.c_str()) != 0)
+    if (impl_->temporary != nullptr &&
+        std::rename(impl_->temporary->path(), impl_->target.path.c_str()) != 0)
         throw CommandError("cannot create '" + impl_->outputPath + "': " + std::strerror(errno));
     impl_->committed = true;
-    gPendingTemporary.store(nullptr);
+    if (impl_->temporary != nullptr)
+        impl_->temporary->forget();
 }
 
 Progress::Progress(const char* label, int64_t total)

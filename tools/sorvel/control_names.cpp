@@ -4,9 +4,7 @@
 #include "tools/sorvel/command_error.h"
 
 namespace sorvel::cli {
-namespace {
 
-// "High, HMid, ..., BassF": the names in parameter order, for error texts.
 std::string parameterNameList() {
     std::string list;
     for (const ParameterDescription& parameter : kParameterTable) {
@@ -16,8 +14,6 @@ std::string parameterNameList() {
     }
     return list;
 }
-
-} // namespace
 
 ControlSet controlsFromSettings(const std::vector<NamedControlChange>& settings) {
     ControlSet controls = defaultControls();

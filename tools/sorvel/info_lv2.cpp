@@ -2,10 +2,12 @@
 // LV2 hosts use, reads its description: identity, class and every port.
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
+#include "tools/sorvel/info_json.h"
 
 #include <lilv/lilv.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -45,6 +47,50 @@ std::string portKind(LilvWorld* world, const LilvPlugin* plugin, const LilvPort*
     return type + (is(LV2_CORE__InputPort) ? " input" : " output");
 }
 
+std::string number(const LilvNode* node) {
+    char value[32] = "";
+    if (node != nullptr && lilv_node_is_float(node))
+        std::snprintf(value, sizeof value, "%g", double(lilv_node_as_float(node)));
+    else if (node != nullptr && lilv_node_is_int(node))
+        std::snprintf(value, sizeof value, "%d", lilv_node_as_int(node));
+    return std::string(value);
+}
+
+// A number, or null when the description gives none.
+nlohmann::ordered_json jsonNumber(const LilvNode* node) {
+    if (node != nullptr && lilv_node_is_float(node))
+        return double(lilv_node_as_float(node));
+    if (node != nullptr && lilv_node_is_int(node))
+        return lilv_node_as_int(node);
+    return nullptr;
+}
+
+nlohmann::ordered_json describePlugin(LilvWorld* world, const LilvPlugin* plugin) {
+    const Node name(lilv_plugin_get_name(plugin));
+    const Node author(lilv_plugin_get_author_name(plugin));
+    nlohmann::ordered_json ports = nlohmann::ordered_json::array();
+    for (uint32_t i = 0; i < lilv_plugin_get_num_ports(plugin); ++i) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+        const Node portName(lilv_port_get_name(plugin, port));
+        LilvNode *defaultValue = nullptr, *minimum = nullptr, *maximum = nullptr;
+        lilv_port_get_range(plugin, port, &defaultValue, &minimum, &maximum);
+        const Node owned[] = {Node(defaultValue), Node(minimum), Node(maximum)};
+        ports.push_back({{"index", i},
+                         {"symbol", text(lilv_port_get_symbol(plugin, port))},
+                         {"name", text(portName.get())},
+                         {"kind", portKind(world, plugin, port)},
+                         {"minimum", jsonNumber(minimum)},
+                         {"maximum", jsonNumber(maximum)},
+                         {"default", jsonNumber(defaultValue)}});
+    }
+    return {{"uri", text(lilv_plugin_get_uri(plugin))},
+            {"name", text(name.get())},
+            {"author", text(author.get())},
+            {"class", text(lilv_plugin_class_get_label(lilv_plugin_get_class(plugin)))},
+            {"binary", text(lilv_plugin_get_library_uri(plugin))},
+            {"ports", ports}};
+}
+
 void printPlugin(LilvWorld* world, const LilvPlugin* plugin) {
     const Node name(lilv_plugin_get_name(plugin));
     const Node author(lilv_plugin_get_author_name(plugin));
@@ -64,14 +110,6 @@ void printPlugin(LilvWorld* world, const LilvPlugin* plugin) {
         LilvNode *defaultValue = nullptr, *minimum = nullptr, *maximum = nullptr;
         lilv_port_get_range(plugin, port, &defaultValue, &minimum, &maximum);
         const Node owned[] = {Node(defaultValue), Node(minimum), Node(maximum)};
-        auto number = [](const LilvNode* node) {
-            char value[32] = "";
-            if (node != nullptr && lilv_node_is_float(node))
-                std::snprintf(value, sizeof value, "%g", double(lilv_node_as_float(node)));
-            else if (node != nullptr && lilv_node_is_int(node))
-                std::snprintf(value, sizeof value, "%d", lilv_node_as_int(node));
-            return std::string(value);
-        };
         std::printf("  %5u  %-12s %-24s %-15s %10s %10s %10s\n", i,
                     text(lilv_port_get_symbol(plugin, port)).c_str(), text(portName.get()).c_str(),
                     portKind(world, plugin, port).c_str(), number(minimum).c_str(),
@@ -79,12 +117,11 @@ void printPlugin(LilvWorld* world, const LilvPlugin* plugin) {
     }
 }
 
-} // namespace
-
 // A folder is read as one bundle (with the installed LV2 core vocabulary, which
 // names the plug-in classes); anything else is a plug-in URI found through
 // LV2_PATH or the standard folders.
-void printLv2Info(const std::string& bundleOrUri) {
+void forEachLv2Plugin(const std::string& bundleOrUri,
+                      const std::function<void(LilvWorld*, const LilvPlugin*)>& visit) {
     const World world(lilv_world_new());
     const LilvPlugins* plugins = nullptr;
     Node bundle;
@@ -117,13 +154,32 @@ void printLv2Info(const std::string& bundleOrUri) {
                                 : bundleOrUri == text(lilv_plugin_get_uri(plugin));
         if (!wanted)
             continue;
-        std::printf(shown++ == 0 ? "" : "\n");
-        printPlugin(world.get(), plugin);
+        ++shown;
+        visit(world.get(), plugin);
     }
     if (shown == 0)
         throw CommandError(bundleOrUri + (bundle ? " holds no LV2 plug-in"
                                                  : " is neither an LV2 bundle folder nor the URI "
                                                    "of an installed LV2 plug-in"));
+}
+
+} // namespace
+
+void printLv2Info(const std::string& bundleOrUri) {
+    bool first = true;
+    forEachLv2Plugin(bundleOrUri, [&first](LilvWorld* world, const LilvPlugin* plugin) {
+        std::printf(first ? "" : "\n");
+        first = false;
+        printPlugin(world, plugin);
+    });
+}
+
+void printLv2Json(const std::string& bundleOrUri) {
+    nlohmann::ordered_json plugins = nlohmann::ordered_json::array();
+    forEachLv2Plugin(bundleOrUri, [&plugins](LilvWorld* world, const LilvPlugin* plugin) {
+        plugins.push_back(describePlugin(world, plugin));
+    });
+    printJson({{"kind", "lv2"}, {"path", bundleOrUri}, {"plugins", plugins}});
 }
 
 } // namespace sorvel::cli

@@ -4,6 +4,7 @@
 #include "tools/sorvel/audio_file.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
+#include "tools/sorvel/seeding.h"
 
 #include "au/kit/AudioUnit/AudioUnit.h"
 #include "au/kit/CAStreamBasicDescription.h"
@@ -187,14 +188,14 @@ void renderWithAudioUnit(const RenderRequest& request) {
     const AURenderCallbackStruct callback{provideInput, &block};
     setProperty(unit.get(), kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, callback,
                 "render callback");
-    if (request.srandSeed)
-        std::srand(*request.srandSeed);
+    auto seeding = seedRandomness(request.srandSeed);
     unit.initialize();
+    seeding.unlock();
     applySettings(unit.get(), request.settings);
 
     AudioWriter writer(request.outputPath, input.channels, input.sampleRate, SampleFormat::Float32,
                        input.frames, request.force);
-    Progress progress("render", input.frames);
+    Progress progress("render", request.showProgress ? input.frames : 0);
     std::vector<AudioBuffer> listStorage = bufferListStorage(channels);
     auto* list = new (listStorage.data()) AudioBufferList{};
     std::vector<float> output(size_t(blockSize) * channels);

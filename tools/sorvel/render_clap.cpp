@@ -6,6 +6,8 @@
 #include "tools/sorvel/audio_file.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
+#include "tools/sorvel/info_json.h"
+#include "tools/sorvel/seeding.h"
 #include "tools/vsthost/host_error.h"
 
 #include <algorithm>
@@ -67,7 +69,7 @@ void render(const RenderRequest& request, ClapInstance& instance, const AudioDat
     instance.activate(double(input.sampleRate), blockSize);
     instance.startProcessing();
     std::vector<Sample> output;
-    Progress progress("render", input.frames);
+    Progress progress("render", request.showProgress ? input.frames : 0);
     claphost::renderInterleaved(instance, input.interleaved, output, input.channels, blockSize,
                                 changes, [&](int64_t done) { progress.update(done); });
     writer.write(output.data(), input.frames);
@@ -78,9 +80,9 @@ void renderLoaded(const RenderRequest& request) {
     const ClapLibrary library(request.clapPath);
     if (library.pluginCount() == 0)
         throw CommandError(request.clapPath + " holds no plug-in");
-    if (request.srandSeed)
-        std::srand(*request.srandSeed);
+    auto seeding = seedRandomness(request.srandSeed);
     ClapInstance instance(library, 0);
+    seeding.unlock();
     if (request.precision == Precision::Double) {
         const AudioData<double> input = readAudioDouble(request.inputPath);
         render(request, instance, input, SampleFormat::Float64);
@@ -105,6 +107,37 @@ void printClapInfo(const std::string& pluginPath) {
     try {
         const ClapLibrary library(pluginPath);
         claphost::printClapReport(library, stdout);
+    } catch (const vsthost::HostError& error) {
+        throw CommandError(error.what());
+    }
+}
+
+void printClapJson(const std::string& pluginPath) {
+    try {
+        const ClapLibrary library(pluginPath);
+        nlohmann::ordered_json plugins = nlohmann::ordered_json::array();
+        for (uint32_t index = 0; index < library.pluginCount(); ++index) {
+            ClapInstance instance(library, index);
+            const auto& d = instance.descriptor();
+            const auto text = [](const char* t) { return std::string(t != nullptr ? t : ""); };
+            nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+            for (const claphost::ParameterInfo& p : instance.parameters())
+                parameters.push_back({{"id", p.id},
+                                      {"name", p.name},
+                                      {"minimum", p.minValue},
+                                      {"maximum", p.maxValue},
+                                      {"default", p.defaultValue},
+                                      {"display", instance.valueText(p.id, p.defaultValue)}});
+            plugins.push_back({{"id", text(d.id)},
+                               {"name", text(d.name)},
+                               {"vendor", text(d.vendor)},
+                               {"version", text(d.version)},
+                               {"description", text(d.description)},
+                               {"parameters", parameters}});
+        }
+        const nlohmann::ordered_json document = {
+            {"kind", "clap"}, {"path", pluginPath}, {"plugins", plugins}};
+        printJson(document);
     } catch (const vsthost::HostError& error) {
         throw CommandError(error.what());
     }

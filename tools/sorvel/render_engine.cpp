@@ -1,10 +1,12 @@
 // `sorvel render` through the built-in engine, in any of its three forms.
 #include "engine/mono_engine.h"
 #include "engine/stereo_engine.h"
+#include "product/parameters.h"
 #include "tools/sorvel/audio_file.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
 #include "tools/sorvel/control_names.h"
+#include "tools/sorvel/seeding.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +24,38 @@ EngineForm resolveForm(EngineForm requested, int channels) {
     return requested;
 }
 
+// The timed changes by index, in the order they apply; blocks are cut where
+// one is due, as a host cuts them around automation.
+class ChangeSchedule {
+public:
+    ChangeSchedule(const RenderRequest& request, int64_t frames) {
+        for (const NamedControlChange& timed : request.timedSettings) {
+            if (timed.frame >= frames)
+                throw CommandError("--set-at " + std::to_string(timed.frame) +
+                                   " lies past the end of " + request.inputPath + " (" +
+                                   std::to_string(frames) + " frames)");
+            const int32_t index = parameterIndexByName(timed.control.c_str());
+            if (index < 0)
+                throw CommandError("unknown control '" + timed.control + "' (" +
+                                   parameterNameList() + ")");
+            changes_.push_back({timed.frame, index, timed.value});
+        }
+        std::stable_sort(changes_.begin(), changes_.end(),
+                         [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    }
+
+    // Applies the changes due at `start`; returns where the block must end.
+    int64_t applyDue(ControlSet& controls, int64_t start, int64_t end) {
+        for (; next_ < changes_.size() && changes_[next_].frame <= start; ++next_)
+            controls.value[changes_[next_].control] = changes_[next_].value;
+        return next_ < changes_.size() ? std::min(end, changes_[next_].frame) : end;
+    }
+
+private:
+    std::vector<controls::IndexedControlChange> changes_;
+    size_t next_ = 0;
+};
+
 void checkNoiseCount(const RenderRequest& request, size_t expected) {
     if (!request.noiseStates.empty() && request.noiseStates.size() != expected)
         throw CommandError("--noise needs " + std::to_string(expected) + " states, got " +
@@ -29,13 +63,13 @@ void checkNoiseCount(const RenderRequest& request, size_t expected) {
 }
 
 template <typename Sample>
-void renderStereo(const RenderRequest& request, const ControlSet& controls,
-                  const AudioData<Sample>& input, SampleFormat format) {
+void renderStereo(const RenderRequest& request, ControlSet controls, const AudioData<Sample>& input,
+                  SampleFormat format) {
     checkNoiseCount(request, 2);
     StereoEngine engine;
-    if (request.srandSeed)
-        std::srand(*request.srandSeed);
+    auto seeding = seedRandomness(request.srandSeed);
     resetStereoEngine(engine, std::rand);
+    seeding.unlock();
     if (!request.noiseStates.empty()) {
         engine.noiseStateL = request.noiseStates[0];
         engine.noiseStateR = request.noiseStates[1];
@@ -43,14 +77,16 @@ void renderStereo(const RenderRequest& request, const ControlSet& controls,
     // A VST host hands over its rate as a 32-bit float; do the same.
     const double sampleRate = double(float(input.sampleRate));
 
+    ChangeSchedule schedule(request, input.frames);
     AudioWriter writer(request.outputPath, 2, input.sampleRate, format, input.frames,
                        request.force);
-    Progress progress("render", input.frames);
-    const size_t block = size_t(request.blockSize);
+    Progress progress("render", request.showProgress ? input.frames : 0);
     const auto capacity = size_t(std::min<int64_t>(request.blockSize, input.frames));
     std::vector<Sample> left(capacity), right(capacity), output(2 * capacity);
-    for (int64_t start = 0; start < input.frames; start += int64_t(block)) {
-        const auto frames = size_t(std::min<int64_t>(int64_t(block), input.frames - start));
+    for (int64_t start = 0, end = 0; start < input.frames; start = end) {
+        end = schedule.applyDue(controls, start,
+                                std::min<int64_t>(start + request.blockSize, input.frames));
+        const auto frames = size_t(end - start);
         const Sample* frame = input.interleaved.data() + 2 * size_t(start);
         for (size_t i = 0; i < frames; ++i) {
             left[i] = frame[2 * i];
@@ -72,24 +108,27 @@ void renderStereo(const RenderRequest& request, const ControlSet& controls,
     writer.commit();
 }
 
-void renderMono(const RenderRequest& request, const ControlSet& controls, AudioData<float>& audio) {
+void renderMono(const RenderRequest& request, ControlSet controls, AudioData<float>& audio) {
     const auto channels = size_t(audio.channels);
     checkNoiseCount(request, channels);
     std::vector<MonoEngine> engines(channels);
-    if (request.srandSeed)
-        std::srand(*request.srandSeed);
+    auto seeding = seedRandomness(request.srandSeed);
     for (size_t c = 0; c < channels; ++c) {
         resetMonoEngine(engines[c], std::rand);
         if (!request.noiseStates.empty())
             engines[c].noiseState = request.noiseStates[c];
     }
+    seeding.unlock();
     const auto sampleRate = double(audio.sampleRate);
 
+    ChangeSchedule schedule(request, audio.frames);
     AudioWriter writer(request.outputPath, audio.channels, audio.sampleRate, SampleFormat::Float32,
                        audio.frames, request.force);
-    Progress progress("render", audio.frames);
-    for (int64_t start = 0; start < audio.frames; start += request.blockSize) {
-        const auto frames = uint32_t(std::min<int64_t>(request.blockSize, audio.frames - start));
+    Progress progress("render", request.showProgress ? audio.frames : 0);
+    for (int64_t start = 0, end = 0; start < audio.frames; start = end) {
+        end = schedule.applyDue(controls, start,
+                                std::min<int64_t>(start + request.blockSize, audio.frames));
+        const auto frames = uint32_t(end - start);
         float* frame = audio.interleaved.data() + size_t(start) * channels;
         for (size_t c = 0; c < channels; ++c)
             processMono(engines[c], controls, sampleRate, frame + c, frame + c, frames,

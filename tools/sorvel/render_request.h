@@ -17,6 +17,14 @@ enum class Precision { Single, Double };
 
 using controls::NamedControlChange;
 
+// A change from an automation file, at a frame or at a time that becomes a
+// frame once the input's sample rate is known.
+struct AutomationEvent {
+    NamedControlChange change; // its frame counts when `seconds` is negative
+    double seconds = -1.0;
+    std::string place; // where it stands in its file, for messages
+};
+
 struct RenderRequest {
     std::string inputPath;
     std::string outputPath;
@@ -24,6 +32,7 @@ struct RenderRequest {
     int blockSize = 512;
     bool force = false; // --force: replace a read-only OUT
     std::optional<unsigned> srandSeed;
+    bool showProgress = true; // on a terminal; a batch shows its own
 
     // Built-in engine (the default back end).
     EngineForm form = EngineForm::Automatic;
@@ -38,7 +47,8 @@ struct RenderRequest {
     // --lv2 BUNDLE|URI: sorvel info only.
     std::string lv2Path;
     Precision precision = Precision::Single;       // --vst, --clap and --vst3
-    std::vector<NamedControlChange> timedSettings; // --set-at, --vst, --clap and --vst3
+    std::vector<NamedControlChange> timedSettings; // --set-at, then --automation by frame
+    std::vector<AutomationEvent> automation;       // --automation, before resolveAutomation
 
     // --au: the Audio Unit front end driven through its component entry.
     bool audioUnit = false;

@@ -3,6 +3,8 @@
 #include "tools/sorvel/audio_file.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
+#include "tools/sorvel/info_json.h"
+#include "tools/sorvel/seeding.h"
 #include "tools/vsthost/block_renderer.h"
 #include "tools/vsthost/host_error.h"
 #include "tools/vsthost/plugin_module.h"
@@ -62,7 +64,7 @@ void render(const RenderRequest& request, PluginSession& session, const AudioDat
     for (const auto& [index, value] : initial)
         session.setParameter(index, value);
     session.resume();
-    Progress progress("render", input.frames);
+    Progress progress("render", request.showProgress ? input.frames : 0);
     const vsthost::BlockSink<Sample> toFile = [&](const Sample* interleaved, int64_t frames) {
         writer.write(interleaved, frames);
     };
@@ -74,9 +76,9 @@ void render(const RenderRequest& request, PluginSession& session, const AudioDat
 
 void renderLoaded(const RenderRequest& request) {
     const auto module = vsthost::loadPluginModule(request.vstPath);
-    if (request.srandSeed)
-        std::srand(*request.srandSeed);
+    auto seeding = seedRandomness(request.srandSeed);
     PluginSession session(*module, request.vstPath);
+    seeding.unlock();
     if (request.precision == Precision::Double) {
         session.requireSupport(ProcessPrecision::Double);
         const AudioData<double> input = readAudioDouble(request.inputPath);
@@ -107,6 +109,45 @@ void printVstInfo(const std::string& pluginPath) {
                      ProcessPrecision::Single);
         vsthost::printPluginReport(session, stdout);
         session.close();
+    } catch (const vsthost::HostError& error) {
+        throw CommandError(error.what());
+    }
+}
+
+void printVstJson(const std::string& pluginPath) {
+    try {
+        const auto module = vsthost::loadPluginModule(pluginPath);
+        PluginSession session(*module, pluginPath);
+        session.open(vsthost::kDefaultSampleRate, vsthost::kDefaultBlockSize,
+                     ProcessPrecision::Single);
+        const AEffect& effect = session.effect();
+        nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+        // VST parameters are normalised: 0..1 is the whole range.
+        for (int32_t i = 0; i < effect.numParams; ++i)
+            parameters.push_back({{"index", i},
+                                  {"name", session.parameterName(i)},
+                                  {"minimum", 0.0},
+                                  {"maximum", 1.0},
+                                  {"default", session.getParameter(i)},
+                                  {"label", session.parameterLabel(i)},
+                                  {"display", session.parameterDisplay(i)}});
+        std::string id;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            id += char(uint32_t(effect.uniqueID) >> shift);
+        const nlohmann::ordered_json document = {{"kind", "vst"},
+                                                 {"path", pluginPath},
+                                                 {"name", session.effectName()},
+                                                 {"vendor", session.vendorString()},
+                                                 {"product", session.productString()},
+                                                 {"vendor_version", session.vendorVersion()},
+                                                 {"unique_id", id},
+                                                 {"unique_id_number", effect.uniqueID},
+                                                 {"inputs", effect.numInputs},
+                                                 {"outputs", effect.numOutputs},
+                                                 {"parameters", parameters}};
+        session.close();
+        // A name with bytes that are not UTF-8 is shown with replacements, not refused.
+        printJson(document);
     } catch (const vsthost::HostError& error) {
         throw CommandError(error.what());
     }

@@ -3,6 +3,8 @@
 #include "tools/sorvel/audio_file.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
+#include "tools/sorvel/info_json.h"
+#include "tools/sorvel/seeding.h"
 #include "tools/vst3host/vst3_instance.h"
 #include "tools/vst3host/vst3_renderer.h"
 #include "tools/vst3host/vst3_report.h"
@@ -17,6 +19,14 @@ namespace {
 using vst3host::ParameterChange;
 using vst3host::Vst3Instance;
 using vst3host::Vst3Module;
+
+// A fixed-size text field of a factory record, which need not be terminated.
+template <size_t Size> std::string text(const char (&field)[Size]) {
+    size_t length = 0;
+    while (length < Size && field[length] != '\0')
+        ++length;
+    return std::string(field, length);
+}
 
 int parameterIndex(const Vst3Instance& instance, const std::string& name) {
     const int index = instance.findParameter(name);
@@ -57,7 +67,7 @@ void render(const RenderRequest& request, Vst3Instance& instance, const AudioDat
                      sizeof(Sample) == sizeof(float) ? vst3host::SampleSize::Bits32
                                                      : vst3host::SampleSize::Bits64);
     std::vector<Sample> output;
-    Progress progress("render", input.frames);
+    Progress progress("render", request.showProgress ? input.frames : 0);
     vst3host::renderInterleaved(instance, input.interleaved, output, blockSize, changes,
                                 [&](int64_t done) { progress.update(done); });
     writer.write(output.data(), input.frames);
@@ -67,9 +77,9 @@ void render(const RenderRequest& request, Vst3Instance& instance, const AudioDat
 void renderLoaded(const RenderRequest& request) {
     const Vst3Module module(request.vst3Path);
     const size_t index = module.firstAudioModule();
-    if (request.srandSeed)
-        std::srand(*request.srandSeed);
+    auto seeding = seedRandomness(request.srandSeed);
     Vst3Instance instance(module, index);
+    seeding.unlock();
     if (request.precision == Precision::Double) {
         const AudioData<double> input = readAudioDouble(request.inputPath);
         render(request, instance, input, SampleFormat::Float64);
@@ -94,6 +104,46 @@ void printVst3Info(const std::string& pluginPath) {
     try {
         const Vst3Module module(pluginPath);
         vst3host::printVst3Report(module, stdout);
+    } catch (const vsthost::HostError& error) {
+        throw CommandError(error.what());
+    }
+}
+
+void printVst3Json(const std::string& pluginPath) {
+    try {
+        const Vst3Module module(pluginPath);
+        const vst3abi::PFactoryInfo factory = module.factoryInfo();
+        nlohmann::ordered_json classes = nlohmann::ordered_json::array();
+        for (size_t index = 0; index < module.classes().size(); ++index) {
+            const Vst3Module::ClassDescription& c = module.classes()[index];
+            nlohmann::ordered_json entry = {{"name", text(c.info.name)},
+                                            {"category", text(c.info.category)}};
+            if (c.hasInfo2) {
+                entry["subcategories"] = text(c.info2.subCategories);
+                entry["vendor"] = text(c.info2.vendor);
+                entry["version"] = text(c.info2.version);
+            }
+            if (text(c.info.category) == vst3abi::kAudioModuleClass) {
+                const Vst3Instance instance(module, index);
+                nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+                for (const vst3host::ParameterDescription& p : instance.parameters())
+                    parameters.push_back({{"id", p.id},
+                                          {"name", p.title},
+                                          {"units", p.units},
+                                          {"minimum", 0.0},
+                                          {"maximum", 1.0},
+                                          {"default", p.defaultValue},
+                                          {"display", instance.valueText(p.id, p.defaultValue)}});
+                entry["parameters"] = parameters;
+            }
+            classes.push_back(entry);
+        }
+        const nlohmann::ordered_json document = {{"kind", "vst3"},
+                                                 {"path", pluginPath},
+                                                 {"vendor", text(factory.vendor)},
+                                                 {"url", text(factory.url)},
+                                                 {"classes", classes}};
+        printJson(document);
     } catch (const vsthost::HostError& error) {
         throw CommandError(error.what());
     }

@@ -1,0 +1,89 @@
+// The command line: help for every command, value errors as before, and
+// info --json that describes the engine and the plug-in alike.
+#include "product/parameters.h"
+#include "tests/support/command_runner.h"
+#include "tests/support/sorvel_tool.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace sorvel::test {
+namespace {
+
+TEST(CommandLine, EveryCommandHasHelp) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"render", "--help"}, {"info", "--help"},           {"response", "-h"}, {"diff", "--help"},
+        {"preset", "--help"}, {"preset", "save", "--help"}, {"demo", "--help"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+        const CommandResult result = runSorvel(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("Usage:"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("--help"), std::string::npos);
+    }
+    const CommandResult render = runSorvel({"render", "--help"});
+    for (const char* option : {"--set-at", "--automation", "--preset", "--out-dir", "--jobs",
+                               "--vst", "--clap", "--au", "--noise", "--engine"})
+        EXPECT_NE(render.output.find(option), std::string::npos) << option;
+}
+
+// The word after a value option is its value whatever it looks like, and
+// every mistake is one line.
+TEST(CommandLine, ValuesAreTakenAsTheyComeAndRefusedInOneLine) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"render", "a.wav", "b.wav", "--block", "-3"}, 1, "sorvel: bad value for --block: '-3'"},
+        {{"render", "a.wav", "b.wav", "--srand", "--force"}, 1, "bad value for --srand: '--force'"},
+        {{"render", "a.wav", "b.wav", "--block"}, 1, "sorvel: missing value after --block"},
+        {{"render", "a.wav", "b.wav", "-x"}, 1, "sorvel: unknown option -x"},
+        {{"render", "a.wav", "b.wav", "c.wav"}, 1, "input and an output"},
+        {{"info", "--vst", "a", "--clap", "b"}, 1, "at most one of --vst PATH, --clap PATH"},
+        {{"diff", "a.wav"}, 1, "two audio files"},
+        {{"diff", "a.wav", "b.wav", "--tolerance", "loud"}, 1, "--tolerance"},
+        {{"preset"}, 1, "sorvel: "},
+        {{"frobnicate"}, 2, "usage:"},
+        {{}, 2, "usage:"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.message);
+        const CommandResult result = runSorvel(tc.arguments);
+        EXPECT_EQ(result.exitCode, tc.exitCode) << result.output;
+        EXPECT_NE(result.output.find(tc.message), std::string::npos) << result.output;
+        if (tc.exitCode == 1) {
+            EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1)
+                << result.output;
+        }
+    }
+}
+
+// The engine and the VST plug-in describe the same controls.
+TEST(CommandLine, InfoJsonForTheEngineAndThePlugIn) {
+    const CommandResult engine = runSorvel({"info", "--json"});
+    ASSERT_EQ(engine.exitCode, 0) << engine.output;
+    const CommandResult plugin = runSorvel({"info", "--vst", SORVEL_VST_SO, "--json"});
+    ASSERT_EQ(plugin.exitCode, 0) << plugin.output;
+    const auto e = nlohmann::json::parse(engine.output);
+    const auto p = nlohmann::json::parse(plugin.output);
+    EXPECT_EQ(e["name"], "Sorvel");
+    EXPECT_EQ(e["vst"]["unique_id"], "srvl");
+    EXPECT_EQ(p["unique_id"], "srvl");
+    EXPECT_EQ(p["name"], "Sorvel");
+    EXPECT_EQ(p["product"], e["vst"]["product"]);
+    EXPECT_EQ(p["vendor_version"], e["vst"]["vendor_version"]);
+    ASSERT_EQ(e["parameters"].size(), size_t(kNumParameters));
+    ASSERT_EQ(p["parameters"].size(), size_t(kNumParameters));
+    for (int32_t i = 0; i < kNumParameters; ++i) {
+        SCOPED_TRACE(kParameterTable[i].name);
+        for (const char* field : {"name", "minimum", "maximum", "default", "label", "display"})
+            EXPECT_EQ(e["parameters"][i][field], p["parameters"][i][field]) << field;
+        EXPECT_EQ(e["parameters"][i]["display"], "0.500000");
+    }
+}
+
+} // namespace
+} // namespace sorvel::test
