@@ -1,0 +1,122 @@
+// The stereo block processors in AVX2: each channel's three stages pipelined
+// in one vector, the two channels side by side sharing the phase step.
+// Compiled with -mavx2 -mno-fma -ffp-contract=off; reached only through the
+// dispatch, on processors that run it.
+#include "engine/stage_pipeline_avx2.h"
+#include "engine/wide_forms.h"
+
+namespace sorvel {
+namespace {
+
+// What one stereo block carries through its pipeline steps.
+struct StereoPipeline {
+    QuadChannel left, right;
+    QuadPhases phases;
+    uint32_t noiseL, noiseR;               // as the guard of the next sample needs them
+    uint32_t heldL[2] = {}, heldR[2] = {}; // after the output steps of samples n - 1 and n - 2
+};
+
+template <typename Sample> struct StereoBlock {
+    const Sample* inL;
+    const Sample* inR;
+    Sample* outL;
+    Sample* outR;
+    int64_t frames;
+};
+
+void writeFrame(const StereoBlock<float>& block, int64_t at, double left, double right,
+                uint32_t noiseL, uint32_t noiseR) noexcept {
+    const int exponentL = ditherExponent(left);
+    const int exponentR = ditherExponent(right);
+    // Both channels' dither sums at once, lane by lane.
+    const StereoLanes sum =
+        addNoise(StereoLanes{left, right},
+                 StereoLanes{powerOfTwo(exponentL + 62), powerOfTwo(exponentR + 62)},
+                 StereoLanes{centredState(noiseL), centredState(noiseR)});
+    block.outL[at] = static_cast<float>(sum[0]);
+    block.outR[at] = static_cast<float>(sum[1]);
+}
+
+void writeFrame(const StereoBlock<double>& block, int64_t at, double left, double right, uint32_t,
+                uint32_t) noexcept {
+    block.outL[at] = left;
+    block.outR[at] = right;
+}
+
+// Step n: sample n enters, sample n - 2 leaves. The input is read before any
+// output of the step is written, and outputs trail inputs by two samples, so
+// in-place and crossed buffers stay safe.
+template <bool kEdge, typename Sample>
+[[gnu::always_inline]] inline void stepStereo(StereoPipeline& p, const QuadCoefficients& q,
+                                              const StereoBlock<Sample>& block,
+                                              int64_t n) noexcept {
+    const bool entering = !kEdge || n < block.frames;
+    double left = 0.0, right = 0.0;
+    if (entering) {
+        left = guardInput(block.inL[n], p.noiseL);
+        right = guardInput(block.inR[n], p.noiseR);
+    }
+    const Quad active = kEdge ? activeLanes(n, block.frames) : Quad{};
+    const QuadHoldPosition h = advanceQuadPhases<kEdge>(q, p.phases, active);
+    stepQuadChannel<kEdge>(p.left, q, h, left, active);
+    stepQuadChannel<kEdge>(p.right, q, h, right, active);
+    if (!kEdge || n >= 2)
+        writeFrame(block, n - 2, lastStageOutput(p.left), lastStageOutput(p.right), p.heldL[1],
+                   p.heldR[1]);
+    if (entering) {
+        advanceNoise(p.noiseL);
+        advanceNoise(p.noiseR);
+        separateNoise(p.noiseL, p.noiseR);
+    }
+    p.heldL[1] = p.heldL[0];
+    p.heldR[1] = p.heldR[0];
+    p.heldL[0] = p.noiseL;
+    p.heldR[0] = p.noiseR;
+}
+
+template <typename Sample>
+void processStereoAvx2(StereoEngine& engine, const BlockCoefficients& c,
+                       const StereoBlock<Sample>& block) noexcept {
+    const QuadCoefficients q = broadcastCoefficients(c);
+    StereoPipeline p;
+    p.left = quadChannelFrom(engine.channels, [](StereoLanes v) { return v[0]; });
+    p.right = quadChannelFrom(engine.channels, [](StereoLanes v) { return v[1]; });
+    p.phases = quadPhasesFrom(engine.phases);
+    p.noiseL = engine.noiseStateL;
+    p.noiseR = engine.noiseStateR;
+
+    // The pipeline fills during the first two steps and drains during the
+    // last two, with the lanes that have no sample standing still.
+    const int64_t steps = block.frames + 2;
+    int64_t n = 0;
+    for (; n < 2; ++n)
+        stepStereo<true>(p, q, block, n);
+    for (; n < block.frames; ++n)
+        stepStereo<false>(p, q, block, n);
+    for (; n < steps; ++n)
+        stepStereo<true>(p, q, block, n);
+
+    storeQuadChannel(p.left, engine.channels, [](StereoLanes& to, double v) { to[0] = v; });
+    storeQuadChannel(p.right, engine.channels, [](StereoLanes& to, double v) { to[1] = v; });
+    storePhases(p.phases, engine.phases);
+    engine.noiseStateL = p.noiseL;
+    engine.noiseStateR = p.noiseR;
+}
+
+} // namespace
+
+void processStereoSingleAvx2(StereoEngine& engine, const BlockCoefficients& c,
+                             const float* const* inputs, float* const* outputs,
+                             int32_t frames) noexcept {
+    processStereoAvx2(engine, c,
+                      StereoBlock<float>{inputs[0], inputs[1], outputs[0], outputs[1], frames});
+}
+
+void processStereoDoubleAvx2(StereoEngine& engine, const BlockCoefficients& c,
+                             const double* const* inputs, double* const* outputs,
+                             int32_t frames) noexcept {
+    processStereoAvx2(engine, c,
+                      StereoBlock<double>{inputs[0], inputs[1], outputs[0], outputs[1], frames});
+}
+
+} // namespace sorvel
