@@ -1,7 +1,8 @@
 // The per-channel block processor in AVX2: the channel's three stages
 // pipelined in one vector. Compiled with -mavx2 -mno-fma -ffp-contract=off;
 // reached only through the dispatch, on processors that run it.
-#include "engine/stage_pipeline_avx2.h"
+#include "engine/lanes_avx2.h"
+#include "engine/stage_pipeline.h"
 #include "engine/wide_forms.h"
 
 #include <cstddef>
@@ -9,9 +10,11 @@
 namespace sorvel {
 namespace {
 
+using Lanes = Avx2Lanes;
+
 struct MonoPipeline {
-    QuadChannel channel;
-    QuadPhases phases;
+    LaneChannels<Lanes> channel = emptyLaneChannels<Lanes>();
+    LanePhases<Lanes> phases;
     uint32_t noise;        // as the guard of the next sample needs it
     uint32_t held[2] = {}; // after the output steps of samples n - 1 and n - 2
 };
@@ -25,17 +28,20 @@ struct MonoBlock {
 
 // Step n: sample n enters, sample n - 2 leaves; outputs trail inputs, so in-place is safe.
 template <bool kEdge>
-[[gnu::always_inline]] inline void stepMono(MonoPipeline& p, const QuadCoefficients& q,
+[[gnu::always_inline]] inline void stepMono(MonoPipeline& p, const LaneCoefficients<Lanes>& q,
                                             const MonoBlock& block, int64_t n) noexcept {
     const bool entering = !kEdge || n < block.frames;
     double sample = 0.0;
     if (entering)
         sample = guardInput(block.source[size_t(n) * block.stride], p.noise);
-    const Quad active = kEdge ? activeLanes(n, block.frames) : Quad{};
-    const QuadHoldPosition h = advanceQuadPhases<kEdge>(q, p.phases, active);
-    stepQuadChannel<kEdge>(p.channel, q, h, sample, active);
+    const Lanes::Mask active = kEdge ? Lanes::stageLanes(stageHasSample(n, 0, block.frames),
+                                                         stageHasSample(n, 1, block.frames),
+                                                         stageHasSample(n, 2, block.frames))
+                                     : Lanes::Mask{};
+    const LaneHoldPosition<Lanes> h = advanceLanePhases<kEdge>(q, p.phases, active);
+    stepPipelinedStages<kEdge>(p.channel, q, h, Lanes::feed(p.channel.output, sample), active);
     if (!kEdge || n >= 2) {
-        const double leaving = lastStageOutput(p.channel);
+        const double leaving = Lanes::lastStage(p.channel.output);
         block.destination[size_t(n - 2) * block.stride] =
             addDitherExtended(leaving, ditherExponent(leaving), p.held[1]);
     }
@@ -49,10 +55,10 @@ template <bool kEdge>
 
 void processMonoAvx2(MonoEngine& engine, const BlockCoefficients& c, const float* source,
                      float* destination, uint32_t frames, uint32_t stride) noexcept {
-    const QuadCoefficients q = broadcastCoefficients(c);
+    const LaneCoefficients<Lanes> q = broadcastCoefficients<Lanes>(c);
     MonoPipeline p;
-    p.channel = quadChannelFrom(engine.channel, [](double v) { return v; });
-    p.phases = quadPhasesFrom(engine.phases);
+    loadChannel(p.channel, 0, engine.channel, [](double v) { return v; });
+    p.phases = lanePhasesFrom<Lanes>(engine.phases);
     p.noise = engine.noiseState;
     const MonoBlock block{source, destination, int64_t(frames), size_t(stride)};
 
@@ -66,7 +72,7 @@ void processMonoAvx2(MonoEngine& engine, const BlockCoefficients& c, const float
     for (; n < steps; ++n)
         stepMono<true>(p, q, block, n);
 
-    storeQuadChannel(p.channel, engine.channel, [](double& to, double v) { to = v; });
+    storeChannel(p.channel, 0, engine.channel, [](double& to, double v) { to = v; });
     storePhases(p.phases, engine.phases);
     engine.noiseState = p.noise;
 }

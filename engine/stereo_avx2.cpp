@@ -2,16 +2,19 @@
 // in one vector, the two channels side by side sharing the phase step.
 // Compiled with -mavx2 -mno-fma -ffp-contract=off; reached only through the
 // dispatch, on processors that run it.
-#include "engine/stage_pipeline_avx2.h"
+#include "engine/lanes_avx2.h"
+#include "engine/stage_pipeline.h"
 #include "engine/wide_forms.h"
 
 namespace sorvel {
 namespace {
 
 // What one stereo block carries through its pipeline steps.
+using Lanes = Avx2Lanes;
+
 struct StereoPipeline {
-    QuadChannel left, right;
-    QuadPhases phases;
+    LaneChannels<Lanes> left = emptyLaneChannels<Lanes>(), right = emptyLaneChannels<Lanes>();
+    LanePhases<Lanes> phases;
     uint32_t noiseL, noiseR;               // as the guard of the next sample needs them
     uint32_t heldL[2] = {}, heldR[2] = {}; // after the output steps of samples n - 1 and n - 2
 };
@@ -47,7 +50,7 @@ void writeFrame(const StereoBlock<double>& block, int64_t at, double left, doubl
 // output of the step is written, and outputs trail inputs by two samples, so
 // in-place and crossed buffers stay safe.
 template <bool kEdge, typename Sample>
-[[gnu::always_inline]] inline void stepStereo(StereoPipeline& p, const QuadCoefficients& q,
+[[gnu::always_inline]] inline void stepStereo(StereoPipeline& p, const LaneCoefficients<Lanes>& q,
                                               const StereoBlock<Sample>& block,
                                               int64_t n) noexcept {
     const bool entering = !kEdge || n < block.frames;
@@ -56,13 +59,16 @@ template <bool kEdge, typename Sample>
         left = guardInput(block.inL[n], p.noiseL);
         right = guardInput(block.inR[n], p.noiseR);
     }
-    const Quad active = kEdge ? activeLanes(n, block.frames) : Quad{};
-    const QuadHoldPosition h = advanceQuadPhases<kEdge>(q, p.phases, active);
-    stepQuadChannel<kEdge>(p.left, q, h, left, active);
-    stepQuadChannel<kEdge>(p.right, q, h, right, active);
+    const Lanes::Mask active = kEdge ? Lanes::stageLanes(stageHasSample(n, 0, block.frames),
+                                                         stageHasSample(n, 1, block.frames),
+                                                         stageHasSample(n, 2, block.frames))
+                                     : Lanes::Mask{};
+    const LaneHoldPosition<Lanes> h = advanceLanePhases<kEdge>(q, p.phases, active);
+    stepPipelinedStages<kEdge>(p.left, q, h, Lanes::feed(p.left.output, left), active);
+    stepPipelinedStages<kEdge>(p.right, q, h, Lanes::feed(p.right.output, right), active);
     if (!kEdge || n >= 2)
-        writeFrame(block, n - 2, lastStageOutput(p.left), lastStageOutput(p.right), p.heldL[1],
-                   p.heldR[1]);
+        writeFrame(block, n - 2, Lanes::lastStage(p.left.output), Lanes::lastStage(p.right.output),
+                   p.heldL[1], p.heldR[1]);
     if (entering) {
         advanceNoise(p.noiseL);
         advanceNoise(p.noiseR);
@@ -77,11 +83,11 @@ template <bool kEdge, typename Sample>
 template <typename Sample>
 void processStereoAvx2(StereoEngine& engine, const BlockCoefficients& c,
                        const StereoBlock<Sample>& block) noexcept {
-    const QuadCoefficients q = broadcastCoefficients(c);
+    const LaneCoefficients<Lanes> q = broadcastCoefficients<Lanes>(c);
     StereoPipeline p;
-    p.left = quadChannelFrom(engine.channels, [](StereoLanes v) { return v[0]; });
-    p.right = quadChannelFrom(engine.channels, [](StereoLanes v) { return v[1]; });
-    p.phases = quadPhasesFrom(engine.phases);
+    loadChannel(p.left, 0, engine.channels, [](StereoLanes v) { return v[0]; });
+    loadChannel(p.right, 0, engine.channels, [](StereoLanes v) { return v[1]; });
+    p.phases = lanePhasesFrom<Lanes>(engine.phases);
     p.noiseL = engine.noiseStateL;
     p.noiseR = engine.noiseStateR;
 
@@ -96,8 +102,8 @@ void processStereoAvx2(StereoEngine& engine, const BlockCoefficients& c,
     for (; n < steps; ++n)
         stepStereo<true>(p, q, block, n);
 
-    storeQuadChannel(p.left, engine.channels, [](StereoLanes& to, double v) { to[0] = v; });
-    storeQuadChannel(p.right, engine.channels, [](StereoLanes& to, double v) { to[1] = v; });
+    storeChannel(p.left, 0, engine.channels, [](StereoLanes& to, double v) { to[0] = v; });
+    storeChannel(p.right, 0, engine.channels, [](StereoLanes& to, double v) { to[1] = v; });
     storePhases(p.phases, engine.phases);
     engine.noiseStateL = p.noiseL;
     engine.noiseStateR = p.noiseR;
