@@ -24,6 +24,8 @@ const char* engineFormName(EngineForm form) noexcept {
         return "baseline";
     case EngineForm::kAvx2:
         return "avx2";
+    case EngineForm::kAvx512:
+        return "avx512";
     }
     return "unknown";
 }

@@ -10,11 +10,14 @@ namespace sorvel {
 enum class EngineForm : uint8_t {
     kBaseline, // two lanes (SSE2 on x86): every processor the engine builds for
     kAvx2,     // four lanes, the three stages pipelined across samples; x86-64 only
+    kAvx512,   // eight lanes: a stereo pair's pipelined stages in one vector; x86-64 only
 };
 
-inline constexpr EngineForm kEngineForms[] = {EngineForm::kBaseline, EngineForm::kAvx2};
+// From slowest to fastest; each wide form's processor also runs the ones before it.
+inline constexpr EngineForm kEngineForms[] = {EngineForm::kBaseline, EngineForm::kAvx2,
+                                              EngineForm::kAvx512};
 
-// "baseline", "avx2": the names the tools, tests and benchmarks use.
+// "baseline", "avx2", "avx512": the names the tools, tests and benchmarks use.
 const char* engineFormName(EngineForm form) noexcept;
 
 // False for an unknown name; `form` is then left alone.

@@ -28,18 +28,26 @@ uint64_t enabledRegisterState() noexcept {
     return (uint64_t(high) << 32) | low;
 }
 
-bool avx2Runs() noexcept {
+// The instructions need the processor's feature bit and the operating
+// system's saving of the registers they use.
+bool osSavesAvxState(uint64_t stateBits) noexcept {
     if (cpuid(0, 0).eax < 7)
         return false;
     const uint32_t features = cpuid(1, 0).ecx;
     const bool osSavesState = (features >> 27) & 1u;
     const bool avx = (features >> 28) & 1u;
-    if (!osSavesState || !avx)
-        return false;
-    const uint64_t sseAndAvxState = 0x6u; // XMM and the upper halves of YMM
-    if ((enabledRegisterState() & sseAndAvxState) != sseAndAvxState)
-        return false;
-    return (cpuid(7, 0).ebx >> 5) & 1u;
+    return osSavesState && avx && (enabledRegisterState() & stateBits) == stateBits;
+}
+
+constexpr uint64_t kAvxState = 0x6u;     // XMM and the upper halves of YMM
+constexpr uint64_t kAvx512State = 0xe6u; // those, the mask registers and all of ZMM
+
+bool avx2Runs() noexcept {
+    return osSavesAvxState(kAvxState) && ((cpuid(7, 0).ebx >> 5) & 1u);
+}
+
+bool avx512Runs() noexcept {
+    return avx2Runs() && osSavesAvxState(kAvx512State) && ((cpuid(7, 0).ebx >> 16) & 1u);
 }
 
 } // namespace
@@ -50,6 +58,8 @@ bool engineFormRuns(EngineForm form) noexcept {
         return true;
     case EngineForm::kAvx2:
         return avx2Runs();
+    case EngineForm::kAvx512:
+        return avx512Runs();
     }
     return false;
 }

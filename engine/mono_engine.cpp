@@ -17,7 +17,8 @@ void processMono(MonoEngine& engine, const ControlSet& controls, double sampleRa
                  const float* source, float* destination, uint32_t frames,
                  uint32_t stride) noexcept {
     const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
-    if (engine.form == EngineForm::kAvx2 && frames > 0)
+    // One channel fills only three lanes: the AVX-512 form runs the AVX2 one.
+    if ((engine.form == EngineForm::kAvx2 || engine.form == EngineForm::kAvx512) && frames > 0)
         return processMonoAvx2(engine, c, source, destination, frames, stride);
     for (uint32_t i = 0; i < frames; ++i) {
         const size_t at = size_t(i) * stride;

@@ -51,6 +51,8 @@ void processStereoSingle(StereoEngine& engine, const ControlSet& controls, doubl
                          const float* const* inputs, float* const* outputs,
                          int32_t frames) noexcept {
     const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
+    if (engine.form == EngineForm::kAvx512 && frames > 0)
+        return processStereoSingleAvx512(engine, c, inputs, outputs, frames);
     if (engine.form == EngineForm::kAvx2 && frames > 0)
         return processStereoSingleAvx2(engine, c, inputs, outputs, frames);
     const float* inL = inputs[0];
@@ -77,6 +79,8 @@ void processStereoDouble(StereoEngine& engine, const ControlSet& controls, doubl
                          const double* const* inputs, double* const* outputs,
                          int32_t frames) noexcept {
     const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
+    if (engine.form == EngineForm::kAvx512 && frames > 0)
+        return processStereoDoubleAvx512(engine, c, inputs, outputs, frames);
     if (engine.form == EngineForm::kAvx2 && frames > 0)
         return processStereoDoubleAvx2(engine, c, inputs, outputs, frames);
     const double* inL = inputs[0];

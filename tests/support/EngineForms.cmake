@@ -4,7 +4,7 @@
 # A form the machine running the tests cannot run skips there.
 set(SORVEL_ENGINE_FORM_NAMES baseline)
 if(SORVEL_WIDE_FORM_SOURCES)
-    list(APPEND SORVEL_ENGINE_FORM_NAMES avx2)
+    list(APPEND SORVEL_ENGINE_FORM_NAMES avx2 avx512)
 endif()
 
 function(sorvel_discover_tests_per_engine_form target)
