@@ -47,7 +47,10 @@ bool avx2Runs() noexcept {
 }
 
 bool avx512Runs() noexcept {
-    return avx2Runs() && osSavesAvxState(kAvx512State) && ((cpuid(7, 0).ebx >> 16) & 1u);
+    const uint32_t features = cpuid(7, 0).ebx;
+    const bool foundation = (features >> 16) & 1u;
+    const bool vectorLength = (features >> 31) & 1u; // the 256-bit forms, with masks
+    return avx2Runs() && osSavesAvxState(kAvx512State) && foundation && vectorLength;
 }
 
 } // namespace

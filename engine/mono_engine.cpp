@@ -17,8 +17,9 @@ void processMono(MonoEngine& engine, const ControlSet& controls, double sampleRa
                  const float* source, float* destination, uint32_t frames,
                  uint32_t stride) noexcept {
     const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
-    // One channel fills only three lanes: the AVX-512 form runs the AVX2 one.
-    if ((engine.form == EngineForm::kAvx2 || engine.form == EngineForm::kAvx512) && frames > 0)
+    if (engine.form == EngineForm::kAvx512 && frames > 0)
+        return processMonoAvx512(engine, c, source, destination, frames, stride);
+    if (engine.form == EngineForm::kAvx2 && frames > 0)
         return processMonoAvx2(engine, c, source, destination, frames, stride);
     for (uint32_t i = 0; i < frames; ++i) {
         const size_t at = size_t(i) * stride;

@@ -12,12 +12,6 @@
 namespace sorvel {
 
 // frames > 0.
-void processStereoSingleAvx2(StereoEngine& engine, const BlockCoefficients& c,
-                             const float* const* inputs, float* const* outputs,
-                             int32_t frames) noexcept;
-void processStereoDoubleAvx2(StereoEngine& engine, const BlockCoefficients& c,
-                             const double* const* inputs, double* const* outputs,
-                             int32_t frames) noexcept;
 void processStereoSingleAvx512(StereoEngine& engine, const BlockCoefficients& c,
                                const float* const* inputs, float* const* outputs,
                                int32_t frames) noexcept;
@@ -26,5 +20,7 @@ void processStereoDoubleAvx512(StereoEngine& engine, const BlockCoefficients& c,
                                int32_t frames) noexcept;
 void processMonoAvx2(MonoEngine& engine, const BlockCoefficients& c, const float* source,
                      float* destination, uint32_t frames, uint32_t stride) noexcept;
+void processMonoAvx512(MonoEngine& engine, const BlockCoefficients& c, const float* source,
+                       float* destination, uint32_t frames, uint32_t stride) noexcept;
 
 } // namespace sorvel
