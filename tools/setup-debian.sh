@@ -10,6 +10,7 @@ g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw
 gcc-12-multilib g++-12-multilib g++-aarch64-linux-gnu qemu-user wine64
 lsp-plugins-vst zam-plugins ardour
 lv2-dev sordi lilv-utils liblilv-dev ffmpeg
+valgrind
 dpkg-dev file lintian"
 
 if [ "${1:-}" = "--minimal" ]; then
