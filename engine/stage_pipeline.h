@@ -97,6 +97,15 @@ advanceLanePhases(const LaneCoefficients<Lanes>& q, LanePhases<Lanes>& phases,
     return h;
 }
 
+// The curve of cascade.h at t and u = 1 - t.
+template <typename Lanes>
+[[gnu::always_inline]] inline typename Lanes::Vec
+curve(typename Lanes::Vec twiceMid, typename Lanes::Vec b, typename Lanes::Vec cTerm,
+      typename Lanes::Vec t, typename Lanes::Vec u, typename Lanes::Vec scale) noexcept {
+    const typename Lanes::Vec a = (twiceMid * u) * t;
+    return ((a + b) + cTerm) * scale;
+}
+
 template <bool kEdge, typename Lanes>
 [[gnu::always_inline]] inline typename Lanes::Vec
 runPipelinedCrossover(LaneMemory<Lanes>& memory, const LaneCoefficients<Lanes>& q, int k,
@@ -105,6 +114,16 @@ runPipelinedCrossover(LaneMemory<Lanes>& memory, const LaneCoefficients<Lanes>& 
     using Vec = typename Lanes::Vec;
     const Vec sum = input * q.holdStep[k] + memory.holdSum;
     const typename Lanes::Mask fire = h.fire[k];
+    const Vec t = h.t[k];
+    const Vec u = h.u[k];
+    if (!Lanes::any(fire)) {
+        // No lane ends a hold: most steps of the longer holds.
+        memory.holdSum = kEdge ? Lanes::select(active, sum, memory.holdSum) : sum;
+        const Vec pointMid = memory.pointMid;
+        const Vec cTerm = ((u * memory.pointOld) * u) + pointMid;
+        const Vec b = (t * memory.pointNew) * t;
+        return curve<Lanes>(pointMid + pointMid, b, cTerm, t, u, q.smoothScale[k]);
+    }
     const Vec taken = q.pointWeight[k] * sum;
     const Vec previousNew = memory.pointNew;
     const Vec pointOld = Lanes::select(fire, memory.pointMid, memory.pointOld);
@@ -117,10 +136,7 @@ runPipelinedCrossover(LaneMemory<Lanes>& memory, const LaneCoefficients<Lanes>& 
     memory.pointNew = pointNew;
     memory.pointMid = pointMid;
     memory.pointOld = pointOld;
-    const Vec t = h.t[k];
-    const Vec u = h.u[k];
     const Vec twiceMid = pointMid + pointMid;
-    const Vec a = (twiceMid * u) * t;
     const Vec cTerm = ((u * pointOld) * u) + pointMid;
     // Where a hold has just ended t = +0, so the new point enters only as a
     // signed zero that cannot change a non-zero sum: the curve is computed
@@ -131,12 +147,9 @@ runPipelinedCrossover(LaneMemory<Lanes>& memory, const LaneCoefficients<Lanes>& 
     const Vec check = twiceMid + pointNew;
     const typename Lanes::Mask finite = Lanes::equal(check - check, Lanes::zero());
     const typename Lanes::Mask nonZero = Lanes::notEqual(cTerm, Lanes::zero());
-    if (Lanes::any(Lanes::butNot(fire, Lanes::both(finite, nonZero)))) {
-        const Vec exactB = (t * pointNew) * t;
-        return ((a + exactB) + cTerm) * q.smoothScale[k];
-    }
-    const Vec b = (t * previousNew) * t;
-    return ((a + b) + cTerm) * q.smoothScale[k];
+    if (Lanes::any(Lanes::butNot(fire, Lanes::both(finite, nonZero))))
+        return curve<Lanes>(twiceMid, (t * pointNew) * t, cTerm, t, u, q.smoothScale[k]);
+    return curve<Lanes>(twiceMid, (t * previousNew) * t, cTerm, t, u, q.smoothScale[k]);
 }
 
 // One pipeline step: `x` holds each stage lane's input. Afterwards
