@@ -1,5 +1,5 @@
 // The stereo block processors in AVX-512: both channels' three stages
-// pipelined in one vector. Compiled with -mavx512f -ffp-contract=off;
+// pipelined in one vector. Compiled with -mavx512f -mavx512vl -ffp-contract=off;
 // reached only through the dispatch, on processors that run it.
 #include "engine/lanes_avx512.h"
 #include "engine/stage_pipeline.h"
