@@ -1,7 +1,9 @@
-// Cost per frame of the three block processors against a biquad yardstick,
-// measured side by side in one run, with the ratios the design aims at.
+// Cost per frame of the three block processors, in every engine form this
+// processor runs, against a biquad yardstick, measured side by side in one
+// run, with the ratios the design aims at.
 #include "bench/biquad_yardstick.h"
 #include "bench/ratio_reporter.h"
+#include "engine/engine_form.h"
 #include "engine/mono_engine.h"
 #include "engine/stereo_engine.h"
 #include "product/parameters.h"
@@ -34,7 +36,8 @@ std::vector<float> testSignal(double phase) {
     return s;
 }
 
-void stereo32(benchmark::State& state, double rate, ControlSet controls) {
+void stereo32(benchmark::State& state, double rate, ControlSet controls, EngineForm form) {
+    forceEngineForm(form);
     StereoEngine engine;
     resetStereoEngine(engine, std::rand);
     const std::vector<float> inL = testSignal(0), inR = testSignal(1);
@@ -47,7 +50,8 @@ void stereo32(benchmark::State& state, double rate, ControlSet controls) {
     }
 }
 
-void stereo64(benchmark::State& state, double rate, ControlSet controls) {
+void stereo64(benchmark::State& state, double rate, ControlSet controls, EngineForm form) {
+    forceEngineForm(form);
     StereoEngine engine;
     resetStereoEngine(engine, std::rand);
     const std::vector<float> l = testSignal(0), r = testSignal(1);
@@ -62,7 +66,8 @@ void stereo64(benchmark::State& state, double rate, ControlSet controls) {
 }
 
 // One channel: what each Audio Unit kernel costs per frame.
-void perChannel(benchmark::State& state, double rate, ControlSet controls) {
+void perChannel(benchmark::State& state, double rate, ControlSet controls, EngineForm form) {
+    forceEngineForm(form);
     MonoEngine engine;
     resetMonoEngine(engine, std::rand);
     const std::vector<float> in = testSignal(0);
@@ -73,7 +78,7 @@ void perChannel(benchmark::State& state, double rate, ControlSet controls) {
     }
 }
 
-void biquads(benchmark::State& state, double rate, ControlSet controls) {
+void biquads(benchmark::State& state, double rate, ControlSet controls, EngineForm) {
     const bool boosted = controls.value[kHighGain] != 0.5f;
     FourBandBiquads eq(rate, boosted ? 6.0 : 0.0);
     const std::vector<float> inL = testSignal(0), inR = testSignal(1);
@@ -91,28 +96,39 @@ void biquads(benchmark::State& state, double rate, ControlSet controls) {
 
 int main(int argc, char** argv) {
     using namespace sorvel::bench;
-    using Body = void (*)(benchmark::State&, double, sorvel::ControlSet);
+    using sorvel::EngineForm;
+    using Body = void (*)(benchmark::State&, double, sorvel::ControlSet, EngineForm);
     const struct {
         const char* name;
         Body body;
-    } forms[] = {{"stereo32", stereo32},
-                 {"stereo64", stereo64},
-                 {"perChannel", perChannel},
-                 {"biquadStereo", biquads}};
+    } processors[] = {{"stereo32", stereo32}, {"stereo64", stereo64}, {"perChannel", perChannel}};
+    std::vector<EngineForm> forms;
+    for (const EngineForm form : sorvel::kEngineForms)
+        if (sorvel::engineFormRuns(form))
+            forms.push_back(form);
     const struct {
         const char* name;
         sorvel::ControlSet controls;
     } settings[] = {{"default", sorvel::defaultControls()}, {"custom", customControls()}};
     const double rates[] = {44100.0, 96000.0};
 
-    for (const auto& form : forms)
-        for (double rate : rates)
-            for (const auto& setting : settings) {
-                const std::string name =
-                    std::string(form.name) + "/" + std::to_string(int(rate)) + "/" + setting.name;
-                benchmark::RegisterBenchmark(name.c_str(), form.body, rate, setting.controls)
-                    ->Unit(benchmark::kNanosecond);
-            }
+    const auto key = [](double rate, const char* setting) {
+        return "/" + std::to_string(int(rate)) + "/" + setting;
+    };
+    for (double rate : rates)
+        for (const auto& setting : settings) {
+            for (const EngineForm form : forms)
+                for (const auto& processor : processors) {
+                    const std::string name = std::string(processor.name) + "." +
+                                             sorvel::engineFormName(form) + key(rate, setting.name);
+                    benchmark::RegisterBenchmark(name.c_str(), processor.body, rate,
+                                                 setting.controls, form)
+                        ->Unit(benchmark::kNanosecond);
+                }
+            benchmark::RegisterBenchmark(("biquadStereo" + key(rate, setting.name)).c_str(),
+                                         biquads, rate, setting.controls, EngineForm::kBaseline)
+                ->Unit(benchmark::kNanosecond);
+        }
 
     // Defaults for a shared, noisy machine: short repetitions interleaved across
     // all cases, so every case sees the same disturbances, and the fastest
@@ -129,21 +145,26 @@ int main(int argc, char** argv) {
     RatioReporter reporter(kBlock);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
+    // perChan/s32 compares one channel of the per-channel form with a stereo
+    // frame of the same form.
     std::printf("\nns per frame (CPU, fastest repetition) and ratios, block %d\n", kBlock);
-    std::printf("%-14s %9s %9s %9s %9s %14s %14s\n", "case", "stereo32", "stereo64", "perChan",
-                "biquad", "s32/perChan", "s32/biquad");
+    std::printf("%-14s %-9s %9s %9s %9s %9s %11s %11s %11s\n", "case", "form", "stereo32",
+                "stereo64", "perChan", "biquad", "s32/biquad", "s64/biquad", "perChan/s32");
     for (double rate : rates)
-        for (const auto& setting : settings) {
-            const std::string key = "/" + std::to_string(int(rate)) + "/" + setting.name;
-            const double s32 = reporter.fastest("stereo32" + key);
-            const double s64 = reporter.fastest("stereo64" + key);
-            const double pc = reporter.fastest("perChannel" + key);
-            const double bq = reporter.fastest("biquadStereo" + key);
-            if (std::isnan(s32 + s64 + pc + bq))
-                continue; // filtered out on the command line
-            std::printf("%-14s %9.2f %9.2f %9.2f %9.2f %14.2f %14.2f\n", key.c_str() + 1, s32, s64,
-                        pc, bq, s32 / pc, s32 / bq);
-        }
+        for (const auto& setting : settings)
+            for (const EngineForm form : forms) {
+                const std::string where = key(rate, setting.name);
+                const std::string suffix = std::string(".") + sorvel::engineFormName(form) + where;
+                const double s32 = reporter.fastest("stereo32" + suffix);
+                const double s64 = reporter.fastest("stereo64" + suffix);
+                const double pc = reporter.fastest("perChannel" + suffix);
+                const double bq = reporter.fastest("biquadStereo" + where);
+                if (std::isnan(s32 + s64 + pc + bq))
+                    continue; // filtered out on the command line
+                std::printf("%-14s %-9s %9.2f %9.2f %9.2f %9.2f %11.2f %11.2f %11.2f\n",
+                            where.c_str() + 1, sorvel::engineFormName(form), s32, s64, pc, bq,
+                            s32 / bq, s64 / bq, pc / s32);
+            }
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@ endif()
 get_target_property(engine_sources sorvel_engine SOURCES)
 get_target_property(engine_dir sorvel_engine SOURCE_DIR)
 list(TRANSFORM engine_sources PREPEND "${engine_dir}/")
+sorvel_apply_wide_form_flags(${engine_dir})
 
 add_library(sorvel_clap SHARED
     ${engine_sources}

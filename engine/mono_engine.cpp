@@ -1,5 +1,7 @@
 #include "engine/mono_engine.h"
 
+#include "engine/wide_forms.h"
+
 #include <cstddef>
 
 namespace sorvel {
@@ -8,12 +10,17 @@ void resetMonoEngine(MonoEngine& engine, RandomDraw draw) {
     engine.channel = ChannelState{};
     engine.phases = PhaseState{};
     seedNoise(engine.noiseState, draw);
+    engine.form = chosenEngineForm();
 }
 
 void processMono(MonoEngine& engine, const ControlSet& controls, double sampleRate,
                  const float* source, float* destination, uint32_t frames,
                  uint32_t stride) noexcept {
     const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
+    if (engine.form == EngineForm::kAvx512 && frames > 0)
+        return processMonoAvx512(engine, c, source, destination, frames, stride);
+    if (engine.form == EngineForm::kAvx2 && frames > 0)
+        return processMonoAvx2(engine, c, source, destination, frames, stride);
     for (uint32_t i = 0; i < frames; ++i) {
         const size_t at = size_t(i) * stride;
         double sample = guardInput(source[at], engine.noiseState);

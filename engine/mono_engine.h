@@ -3,6 +3,7 @@
 
 #include "engine/cascade.h"
 #include "engine/controls.h"
+#include "engine/engine_form.h"
 #include "engine/noise.h"
 
 #include <cstdint>
@@ -13,9 +14,11 @@ struct MonoEngine {
     ChannelState channel;
     PhaseState phases;
     uint32_t noiseState;
+    EngineForm form; // which implementation runs the blocks; all give the same bits
 };
 
-// Zeroes the crossover memory and phases, then draws a new seed.
+// Zeroes the crossover memory and phases, then draws a new seed, and takes the
+// chosen form (chosenEngineForm()).
 void resetMonoEngine(MonoEngine& engine, RandomDraw draw);
 
 // Audio thread. One call is one block for this channel: coefficients are

@@ -1,5 +1,7 @@
 #include "engine/stereo_engine.h"
 
+#include "engine/wide_forms.h"
+
 namespace sorvel {
 namespace {
 
@@ -34,6 +36,7 @@ void resetStereoEngine(StereoEngine& engine, RandomDraw draw) {
     engine.phases = PhaseState{};
     seedNoise(engine.noiseStateL, draw);
     seedNoise(engine.noiseStateR, draw);
+    engine.form = chosenEngineForm();
 }
 
 ChannelState leftChannel(const StereoEngine& engine) noexcept {
@@ -48,6 +51,8 @@ void processStereoSingle(StereoEngine& engine, const ControlSet& controls, doubl
                          const float* const* inputs, float* const* outputs,
                          int32_t frames) noexcept {
     const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
+    if (engine.form == EngineForm::kAvx512 && frames > 0)
+        return processStereoSingleAvx512(engine, c, inputs, outputs, frames);
     const float* inL = inputs[0];
     const float* inR = inputs[1];
     float* outL = outputs[0];
@@ -72,6 +77,8 @@ void processStereoDouble(StereoEngine& engine, const ControlSet& controls, doubl
                          const double* const* inputs, double* const* outputs,
                          int32_t frames) noexcept {
     const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
+    if (engine.form == EngineForm::kAvx512 && frames > 0)
+        return processStereoDoubleAvx512(engine, c, inputs, outputs, frames);
     const double* inL = inputs[0];
     const double* inR = inputs[1];
     double* outL = outputs[0];

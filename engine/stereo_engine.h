@@ -3,6 +3,7 @@
 
 #include "engine/cascade.h"
 #include "engine/controls.h"
+#include "engine/engine_form.h"
 #include "engine/noise.h"
 
 #include <cstdint>
@@ -17,9 +18,11 @@ struct StereoEngine {
     PhaseState phases; // shared: both channels were zeroed together
     uint32_t noiseStateL;
     uint32_t noiseStateR;
+    EngineForm form; // which implementation runs the blocks; all give the same bits
 };
 
-// Zeroes all crossover memory and phases, then seeds left and right, in that order.
+// Zeroes all crossover memory and phases, then seeds left and right, in that
+// order, and takes the chosen form (chosenEngineForm()).
 void resetStereoEngine(StereoEngine& engine, RandomDraw draw);
 
 ChannelState leftChannel(const StereoEngine& engine) noexcept;

@@ -11,6 +11,7 @@ gcc-12-multilib g++-12-multilib g++-aarch64-linux-gnu qemu-user wine64
 lsp-plugins-vst zam-plugins ardour
 lv2-dev sordi lilv-utils liblilv-dev ffmpeg
 libcli11-dev nlohmann-json3-dev libcairo2-dev libfontconfig-dev
+valgrind
 dpkg-dev file lintian"
 
 if [ "${1:-}" = "--minimal" ]; then

@@ -6,6 +6,7 @@
 get_target_property(engine_sources sorvel_engine SOURCES)
 get_target_property(engine_dir sorvel_engine SOURCE_DIR)
 list(TRANSFORM engine_sources PREPEND "${engine_dir}/")
+sorvel_apply_wide_form_flags(${engine_dir})
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(dll_name Sorvel64)

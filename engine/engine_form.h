@@ -1,0 +1,43 @@
+// The implementations of the block processors an instance can run. Every form
+// computes the same IEEE operations lane by lane, so all give the same bits;
+// they differ only in how many samples' worth of work one instruction does.
+#pragma once
+
+#include <cstdint>
+
+namespace sorvel {
+
+enum class EngineForm : uint8_t {
+    kBaseline, // two lanes (SSE2 on x86): every processor the engine builds for
+    kAvx2,     // the per-channel form with its three stages pipelined across
+               // samples in four lanes (the stereo forms stay at the baseline,
+               // which is faster than two such vectors); x86-64 only
+    kAvx512,   // eight lanes: a stereo pair's pipelined stages in one vector, and
+               // the per-channel form with mask registers; x86-64 only
+};
+
+// From slowest to fastest; each wide form's processor also runs the ones before it.
+inline constexpr EngineForm kEngineForms[] = {EngineForm::kBaseline, EngineForm::kAvx2,
+                                              EngineForm::kAvx512};
+
+// "baseline", "avx2", "avx512": the names the tools, tests and benchmarks use.
+const char* engineFormName(EngineForm form) noexcept;
+
+// False for an unknown name; `form` is then left alone.
+bool engineFormByName(const char* name, EngineForm& form) noexcept;
+
+// Whether this processor and operating system run `form` (CPUID and XGETBV on
+// x86-64). Any thread; asks the processor on every call.
+bool engineFormRuns(EngineForm form) noexcept;
+
+// The fastest form that runs here, or the one forceEngineForm() set. Engines
+// take it when they are reset: once per instance, never per block.
+EngineForm chosenEngineForm() noexcept;
+
+// Makes later resets take `form` instead of the fastest one, so that tests and
+// benchmarks can run every form this processor has. Not for the audio path:
+// call it before creating engines. Returns false, changing nothing, for a form
+// that does not run here.
+bool forceEngineForm(EngineForm form) noexcept;
+
+} // namespace sorvel

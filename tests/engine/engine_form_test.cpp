@@ -1,0 +1,249 @@
+// Every engine form this processor runs against the baseline: the same output
+// bits (NaN payloads and signed zeros included) and the same state, for blocks
+// of every length from 1 up, odd signals and extreme controls. The wide forms
+// fill and drain a pipeline at every block edge, which is where they could go
+// wrong.
+#include "engine/engine_form.h"
+#include "engine/mono_engine.h"
+#include "engine/stereo_engine.h"
+#include "product/parameters.h"
+#include "tests/support/bit_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace sorvel {
+namespace {
+
+using test::bitsEqual;
+
+int gNextDraw = 0;
+int scriptedDraw() {
+    const int draws[] = {41, 18467, 6334, 26500};
+    return draws[gNextDraw++ % 4];
+}
+
+std::vector<EngineForm> widerFormsThatRun() {
+    std::vector<EngineForm> forms;
+    for (const EngineForm form : kEngineForms)
+        if (form != EngineForm::kBaseline && engineFormRuns(form))
+            forms.push_back(form);
+    return forms;
+}
+
+// Music-like, then the inputs the guard and the cascade treat specially:
+// exact zeros, subnormals, near-silence, the largest floats, NaN, infinities.
+std::vector<float> oddSignal(size_t frames, double phase) {
+    std::vector<float> s(frames);
+    for (size_t i = 0; i < frames; ++i)
+        s[i] = float(0.7 * std::sin(0.013 * double(i) + phase) + 0.2 * std::sin(2.1 * double(i)));
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              1e-45f,
+                              -3e-39f,
+                              1.1e-23f,
+                              1.2e-23f,
+                              3.4e38f,
+                              -3.4e38f,
+                              std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()};
+    for (size_t k = 0; k < std::size(specials); ++k)
+        for (size_t at = 37 * k + 5; at < frames; at += 401)
+            s[at] = specials[k];
+    for (size_t at = frames / 2; at < frames / 2 + 40 && at < frames; ++at)
+        s[at] = 0.0f; // a stretch of silence
+    return s;
+}
+
+struct Setting {
+    const char* name;
+    double rate;
+    ControlSet controls;
+};
+
+ControlSet withValues(std::initializer_list<std::pair<int, float>> values) {
+    ControlSet controls = defaultControls();
+    for (const auto& [index, value] : values)
+        controls.value[index] = value;
+    return controls;
+}
+
+std::vector<Setting> settings() {
+    return {
+        {"defaults", 44100.0, defaultControls()},
+        {"custom 96k", 96000.0,
+         withValues({{kHighGain, 0.8f},
+                     {kHighMidGain, 0.3f},
+                     {kLowMidGain, 0.65f},
+                     {kBassGain, 0.9f},
+                     {kHighFreq, 0.2f},
+                     {kHighMidFreq, 0.7f},
+                     {kLowMidFreq, 0.4f},
+                     {kBassFreq, 0.85f}})},
+        {"short holds 8k", 8000.0,
+         withValues(
+             {{kHighFreq, 1.0f}, {kHighMidFreq, 1.0f}, {kLowMidFreq, 1.0f}, {kBassFreq, 1.0f}})},
+        {"long holds, zero gains", 44100.0,
+         withValues(
+             {{kHighFreq, 0.0f}, {kBassFreq, 0.0f}, {kBassGain, 0.0f}, {kHighMidGain, 0.0f}})},
+        {"out of range", 22050.0,
+         withValues({{kHighGain, 1.7f}, {kLowMidFreq, -0.4f}, {kBassGain, -0.75f}})},
+        // Huge finite controls make coefficients and samples overflow: NaN
+        // and infinite points, the lanes that must take the full curve formula.
+        {"overflowing controls", 44100.0,
+         withValues({{kHighGain, 3e38f}, {kHighMidFreq, -1e30f}, {kBassGain, -2e20f}})},
+        {"infinite points", 44100.0, withValues({{kHighGain, 3e38f}, {kHighMidFreq, 3e38f}})},
+        {"infinite points, long low holds", 48000.0,
+         withValues({{kHighGain, 3e38f}, {kHighMidFreq, 1e30f}, {kBassFreq, 0.0f}})},
+        {"odd rate", 1.0, withValues({{kHighFreq, 0.9f}})},
+    };
+}
+
+// Block lengths that exercise every fill and drain: 1, 2 and 3 (the
+// pipeline's depth), then longer ones.
+const size_t kBlockLengths[] = {1, 2, 3, 1, 4, 5, 1, 1, 7, 2, 64, 3, 130, 1, 513};
+
+template <typename Process> void inBlocks(size_t frames, Process process) {
+    size_t start = 0;
+    for (size_t b = 0; start < frames; ++b) {
+        const size_t count = std::min(kBlockLengths[b % std::size(kBlockLengths)], frames - start);
+        process(start, count);
+        start += count;
+    }
+}
+
+void expectSameState(const StereoEngine& a, const StereoEngine& b) {
+    EXPECT_EQ(std::memcmp(&a.channels, &b.channels, sizeof a.channels), 0);
+    EXPECT_EQ(std::memcmp(&a.phases, &b.phases, sizeof a.phases), 0);
+    EXPECT_EQ(a.noiseStateL, b.noiseStateL);
+    EXPECT_EQ(a.noiseStateR, b.noiseStateR);
+}
+
+StereoEngine freshStereo(EngineForm form) {
+    gNextDraw = 0;
+    StereoEngine engine;
+    resetStereoEngine(engine, scriptedDraw);
+    engine.form = form;
+    return engine;
+}
+
+MonoEngine freshMono(EngineForm form) {
+    gNextDraw = 0;
+    MonoEngine engine;
+    resetMonoEngine(engine, scriptedDraw);
+    engine.form = form;
+    return engine;
+}
+
+constexpr size_t kFrames = 3000;
+
+TEST(EngineForms, NamesRoundTripAndTheChosenFormRuns) {
+    for (const EngineForm form : kEngineForms) {
+        SCOPED_TRACE(engineFormName(form));
+        EngineForm parsed = EngineForm::kBaseline;
+        EXPECT_TRUE(engineFormByName(engineFormName(form), parsed));
+        EXPECT_EQ(parsed, form);
+    }
+    EngineForm untouched = EngineForm::kAvx2;
+    EXPECT_FALSE(engineFormByName("avx", untouched));
+    EXPECT_FALSE(engineFormByName("avx2x", untouched));
+    EXPECT_EQ(untouched, EngineForm::kAvx2);
+    EXPECT_TRUE(engineFormRuns(EngineForm::kBaseline));
+    EXPECT_TRUE(engineFormRuns(chosenEngineForm()));
+    StereoEngine stereo;
+    resetStereoEngine(stereo, scriptedDraw);
+    EXPECT_EQ(stereo.form, chosenEngineForm());
+}
+
+template <typename Sample> void compareStereo(EngineForm form, const Setting& setting) {
+    const std::vector<float> l = oddSignal(kFrames, 0.0), r = oddSignal(kFrames, 1.3);
+    const std::vector<Sample> inL(l.begin(), l.end()), inR(r.begin(), r.end());
+    const auto process = [&](StereoEngine& engine, const Sample* const* in, Sample* const* out,
+                             size_t count) {
+        if constexpr (sizeof(Sample) == sizeof(float))
+            processStereoSingle(engine, setting.controls, setting.rate, in, out, int32_t(count));
+        else
+            processStereoDouble(engine, setting.controls, setting.rate, in, out, int32_t(count));
+    };
+
+    StereoEngine reference = freshStereo(EngineForm::kBaseline);
+    std::vector<Sample> refL(kFrames), refR(kFrames);
+    const Sample* refIn[2] = {inL.data(), inR.data()};
+    Sample* refOut[2] = {refL.data(), refR.data()};
+    process(reference, refIn, refOut, kFrames);
+
+    // In place, in blocks of many lengths.
+    StereoEngine wide = freshStereo(form);
+    std::vector<Sample> bufL = inL, bufR = inR;
+    inBlocks(kFrames, [&](size_t start, size_t count) {
+        const Sample* in[2] = {bufL.data() + start, bufR.data() + start};
+        Sample* out[2] = {bufL.data() + start, bufR.data() + start};
+        process(wide, in, out, count);
+    });
+    EXPECT_TRUE(bitsEqual(bufL, refL));
+    EXPECT_TRUE(bitsEqual(bufR, refR));
+    expectSameState(wide, reference);
+}
+
+TEST(EngineForms, StereoFormsMatchTheBaselineInBlocksOfAnyLength) {
+    const std::vector<EngineForm> forms = widerFormsThatRun();
+    if (forms.empty())
+        GTEST_SKIP() << "this processor runs only the baseline form";
+    for (const EngineForm form : forms)
+        for (const Setting& setting : settings()) {
+            SCOPED_TRACE(std::string(engineFormName(form)) + ", " + setting.name);
+            compareStereo<float>(form, setting);
+            compareStereo<double>(form, setting);
+        }
+}
+
+TEST(EngineForms, PerChannelFormsMatchTheBaselineInBlocksOfAnyLength) {
+    const std::vector<EngineForm> forms = widerFormsThatRun();
+    if (forms.empty())
+        GTEST_SKIP() << "this processor runs only the baseline form";
+    // Two interleaved channels, each its own engine: the stride must hold.
+    const std::vector<float> a = oddSignal(kFrames, 0.4), b = oddSignal(kFrames, 2.0);
+    std::vector<float> interleaved(2 * kFrames);
+    for (size_t i = 0; i < kFrames; ++i) {
+        interleaved[2 * i] = a[i];
+        interleaved[2 * i + 1] = b[i];
+    }
+    for (const EngineForm form : forms)
+        for (const Setting& setting : settings()) {
+            SCOPED_TRACE(std::string(engineFormName(form)) + ", " + setting.name);
+            MonoEngine reference[2] = {freshMono(EngineForm::kBaseline),
+                                       freshMono(EngineForm::kBaseline)};
+            MonoEngine wide[2] = {freshMono(form), freshMono(form)};
+            std::vector<float> expected(2 * kFrames), buffer = interleaved;
+            for (size_t ch = 0; ch < 2; ++ch)
+                processMono(reference[ch], setting.controls, setting.rate, interleaved.data() + ch,
+                            expected.data() + ch, uint32_t(kFrames), 2);
+            inBlocks(kFrames, [&](size_t start, size_t count) {
+                for (size_t ch = 0; ch < 2; ++ch) {
+                    float* at = buffer.data() + 2 * start + ch;
+                    processMono(wide[ch], setting.controls, setting.rate, at, at, uint32_t(count),
+                                2);
+                }
+            });
+            EXPECT_TRUE(bitsEqual(buffer, expected));
+            for (size_t ch = 0; ch < 2; ++ch) {
+                EXPECT_EQ(
+                    std::memcmp(&wide[ch].channel, &reference[ch].channel, sizeof wide[ch].channel),
+                    0);
+                EXPECT_EQ(
+                    std::memcmp(&wide[ch].phases, &reference[ch].phases, sizeof wide[ch].phases),
+                    0);
+                EXPECT_EQ(wide[ch].noiseState, reference[ch].noiseState);
+            }
+        }
+}
+
+} // namespace
+} // namespace sorvel

@@ -1,0 +1,29 @@
+// One step of one crossover through the pipelined code of the wide forms,
+// for the three stage lanes at once, from plain values. Each function is
+// compiled for its instruction set; call it only where engineFormRuns says.
+#pragma once
+
+#include "engine/cascade.h"
+
+namespace sorvel::test {
+
+struct CrossoverProbe {
+    CrossoverMemory<double> memory; // stage s in element s
+    bool fire[kNumStages];
+    double t[kNumStages];
+    double input[kNumStages];
+};
+
+struct CrossoverOutcome {
+    CrossoverMemory<double> memory;
+    double smooth[kNumStages];
+};
+
+CrossoverOutcome probeCrossoverAvx2(const CrossoverProbe& probe, const BlockCoefficients& c,
+                                    int k) noexcept;
+CrossoverOutcome probeCrossoverAvx512Mono(const CrossoverProbe& probe, const BlockCoefficients& c,
+                                          int k) noexcept;
+CrossoverOutcome probeCrossoverAvx512Stereo(const CrossoverProbe& probe, const BlockCoefficients& c,
+                                            int k) noexcept;
+
+} // namespace sorvel::test

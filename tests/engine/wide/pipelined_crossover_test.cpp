@@ -1,0 +1,102 @@
+// The wide forms' crossover step against cascade.h's, lane by lane, on the
+// states where taking the curve with the replaced point instead of the new
+// one would change bits: a new point that is not finite, and a zero old + mid
+// whose sign the new point decides. Whole renders almost never reach these.
+#include "engine/coefficients.h"
+#include "engine/engine_form.h"
+#include "product/parameters.h"
+#include "tests/engine/wide/crossover_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace sorvel {
+namespace {
+
+using test::CrossoverOutcome;
+using test::CrossoverProbe;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Case {
+    const char* name;
+    CrossoverProbe probe;
+};
+
+std::vector<Case> cases() {
+    const CrossoverMemory<double> calm = {
+        {0.25, -0.5, 0.125}, {0.5, -0.25, 0.75}, {0.375, 0.5, -0.625}, {0.25, 0.125, -0.5}};
+    std::vector<Case> table;
+    // Hold ends in lanes 0 and 2, not in lane 1, with a plain input.
+    table.push_back({"plain", {calm, {true, false, true}, {0.0, 0.4, 0.0}, {0.3, -0.2, 0.9}}});
+    // An infinite input makes the new point infinite: the curve is NaN.
+    table.push_back(
+        {"infinite new point", {calm, {true, true, false}, {0.0, 0.0, 0.6}, {kInf, -kInf, kInf}}});
+    table.push_back(
+        {"NaN new point", {calm, {false, true, true}, {0.2, 0.0, 0.0}, {1.0, kNaN, -kNaN}}});
+    // old + mid is -0 after the shift and the new point is negative: the sum
+    // of the zeros is -0 only with the new point's sign.
+    CrossoverMemory<double> zeros = {
+        {-0.5, -0.5, -0.5}, {-0.0, -0.0, 0.0}, {-0.0, 0.0, -0.0}, {1.0, 1.0, 1.0}};
+    table.push_back(
+        {"signed zero", {zeros, {true, true, true}, {0.0, 0.0, 0.0}, {-0.5, 0.5, -0.5}}});
+    // The replaced point is infinite, the new one finite.
+    CrossoverMemory<double> infiniteNew = calm;
+    infiniteNew.pointNew[0] = kInf;
+    infiniteNew.pointNew[1] = -kInf;
+    infiniteNew.pointNew[2] = kNaN;
+    table.push_back({"infinite replaced point",
+                     {infiniteNew, {true, true, false}, {0.0, 0.0, 0.3}, {0.1, 0.2, 0.3}}});
+    return table;
+}
+
+void expectSameBits(const CrossoverOutcome& wide, const CrossoverMemory<double>& memory,
+                    const double (&smooth)[kNumStages]) {
+    EXPECT_EQ(std::memcmp(&wide.memory, &memory, sizeof memory), 0);
+    for (int s = 0; s < kNumStages; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(std::memcmp(&wide.smooth[s], &smooth[s], sizeof(double)), 0)
+            << wide.smooth[s] << " against " << smooth[s];
+    }
+}
+
+TEST(PipelinedCrossover, EveryLaneGivesTheBitsOfTheScalarStep) {
+    using Probe = CrossoverOutcome (*)(const CrossoverProbe&, const BlockCoefficients&, int);
+    const struct {
+        EngineForm form;
+        const char* name;
+        Probe probe;
+    } probes[] = {{EngineForm::kAvx2, "avx2", test::probeCrossoverAvx2},
+                  {EngineForm::kAvx512, "avx512 per-channel", test::probeCrossoverAvx512Mono},
+                  {EngineForm::kAvx512, "avx512 stereo", test::probeCrossoverAvx512Stereo}};
+    ControlSet controls = defaultControls();
+    controls.value[kHighMidFreq] = 0.3f;
+    const BlockCoefficients c = computeBlockCoefficients(controls, 44100.0);
+    int ran = 0;
+    for (const auto& p : probes) {
+        if (!engineFormRuns(p.form))
+            continue;
+        ++ran;
+        for (const Case& test : cases())
+            for (int k = 0; k < kNumCrossovers; ++k) {
+                SCOPED_TRACE(std::string(p.name) + ", " + test.name + ", crossover " +
+                             std::to_string(k + 1));
+                CrossoverMemory<double> memory = test.probe.memory;
+                double smooth[kNumStages];
+                for (int s = 0; s < kNumStages; ++s)
+                    smooth[s] = detail::runCrossover(memory, s, c, k, test.probe.fire[s],
+                                                     test.probe.t[s], test.probe.input[s]);
+                expectSameBits(p.probe(test.probe, c, k), memory, smooth);
+            }
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "this processor runs no wide form";
+}
+
+} // namespace
+} // namespace sorvel
