@@ -194,11 +194,17 @@ def ardour_environment(home, plugin_folder):
                  "JACK_DEFAULT_SERVER"):
         env.pop(name, None)
     env["HOME"] = home
-    # Each folder holds only its own format. The system's LV2 folder holds the
-    # core vocabulary bundles, which name the plug-in classes.
-    env["LXVST_PATH"] = plugin_folder
-    env["VST3_PATH"] = plugin_folder
-    env["LV2_PATH"] = plugin_folder + ":/usr/lib/lv2"
+    # The plug-in's folder is on its own format's path only (lilv reads every
+    # entry of an LV2 folder as a bundle and complains about anything else);
+    # the other formats get an empty folder, so no installed plug-in joins in.
+    # The system's LV2 folder holds the core vocabulary bundles, which name the
+    # plug-in classes.
+    plugin_format = os.path.basename(plugin_folder)
+    empty = os.path.join(home, "no-plugins")
+    os.makedirs(empty, exist_ok=True)
+    env["LXVST_PATH"] = plugin_folder if plugin_format == "lxvst" else empty
+    env["VST3_PATH"] = plugin_folder if plugin_format == "vst3" else empty
+    env["LV2_PATH"] = (plugin_folder + ":" if plugin_format == "lv2" else "") + "/usr/lib/lv2"
     env["LD_LIBRARY_PATH"] = ARDOUR_LIBRARIES
     return env
 
@@ -293,9 +299,22 @@ def run_session(failures, work, home, plugin_folder, plugin_format, program_chun
         command = [LUA_SESSION, os.path.join(HERE, SESSION_SCRIPT), step, session, results_path,
                    PLUGIN_NAME, str(test_signal.LENGTH), PRESET_ID,
                    FORMATS[plugin_format]["type"]] + arguments
-        started = time.monotonic()
-        code, output = run(command, env, os.path.join(work, "ardour-%s.log" % step))
-        print("ardour7-lua step %s took %.1f s" % (step, time.monotonic() - started))
+        # Ardour 7.3's export sometimes corrupts its own heap (see
+        # prepare_data_folder). The create step exports before any plug-in of
+        # ours is loaded, so a crash there is Ardour's alone and earns one more try;
+        # a crash in a later step fails the test.
+        attempts = 2 if step == "create" else 1
+        for attempt in range(attempts):
+            started = time.monotonic()
+            code, output = run(command, env, os.path.join(work, "ardour-%s.log" % step))
+            print("ardour7-lua step %s took %.1f s" % (step, time.monotonic() - started))
+            if code >= 0 or attempt + 1 == attempts:
+                break
+            print("ardour7-lua step %s crashed (%d) before loading the plug-in; again:\n%s" %
+                  (step, code, output))
+            shutil.rmtree(session, ignore_errors=True)
+            if os.path.exists(results_path):
+                os.remove(results_path)
         if not failures.check(code == 0, "ardour7-lua step %s exited with %d:\n%s" %
                               (step, code, output)):
             return None, session

@@ -2,7 +2,9 @@
 
 #include "tools/sorvel/command_error.h"
 
+#include <errno.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,7 +16,10 @@
 namespace sorvel::cli {
 namespace {
 
-enum SlotState : int { kFree, kClaimed, kTaken };
+// kClaimed: the name is still a template, nothing to remove. kCreating: the
+// owning thread is inside mkstemp with the ending signals blocked, so the file
+// may appear at any moment. kTaken: the file may exist under `path`.
+enum SlotState : int { kFree, kClaimed, kCreating, kTaken };
 
 struct Slot {
     std::atomic<int> state{kFree};
@@ -24,14 +29,35 @@ static_assert(std::atomic<int>::is_always_lock_free, "read inside a signal handl
 
 Slot gSlots[kMostPendingTemporaries];
 
+// Set by the handler before it looks at the slots; a thread about to create a
+// file checks it after announcing itself, so that either the handler waits for
+// that file or the file is never made.
+std::atomic<bool> gEnding{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read inside a signal handler");
+
 // Every signal whose default action ends the process and that a user, a
 // closed terminal or a closed pipe sends.
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
+sigset_t endingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signalNumber : kEndingSignals)
+        sigaddset(&set, signalNumber);
+    return set;
+}
+
+// Other threads of a batch keep running while this runs. One inside mkstemp
+// holds the ending signals blocked, so it is never the thread running this,
+// and waiting for it cannot deadlock.
 extern "C" void removePendingTemporaries(int signalNumber) {
-    for (Slot& slot : gSlots)
+    gEnding.store(true);
+    for (Slot& slot : gSlots) {
+        while (slot.state.load() == kCreating) {
+        }
         if (slot.state.load() == kTaken)
             unlink(slot.path); // async-signal-safe
+    }
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
 }
@@ -39,9 +65,7 @@ extern "C" void removePendingTemporaries(int signalNumber) {
 void installHandlers() {
     struct sigaction action {};
     action.sa_handler = removePendingTemporaries;
-    sigemptyset(&action.sa_mask);
-    for (const int signalNumber : kEndingSignals)
-        sigaddset(&action.sa_mask, signalNumber); // one handler at a time per thread
+    action.sa_mask = endingSignals(); // one handler at a time per thread
     for (const int signalNumber : kEndingSignals) {
         struct sigaction previous {};
         // A signal the caller ignores (nohup, a shell's background job) stays ignored.
@@ -63,10 +87,7 @@ PendingTemporary::PendingTemporary(const std::string& folder) {
         int expected = kFree;
         if (!gSlots[i].state.compare_exchange_strong(expected, kClaimed))
             continue;
-        // The name stays a template until create() fills it in place, which a
-        // handler may see half done: it then removes nothing.
         std::memcpy(gSlots[i].path, name.c_str(), name.size() + 1);
-        gSlots[i].state.store(kTaken);
         slot_ = i;
         return;
     }
@@ -78,7 +99,23 @@ PendingTemporary::~PendingTemporary() {
 }
 
 int PendingTemporary::create() {
-    return mkstemp(gSlots[slot_].path);
+    Slot& slot = gSlots[slot_];
+    const sigset_t ending = endingSignals();
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &ending, &previous);
+    slot.state.store(kCreating);
+    int descriptor = -1;
+    if (gEnding.load()) {
+        slot.state.store(kClaimed);
+        errno = EINTR;
+    } else {
+        descriptor = mkstemp(slot.path);
+        slot.state.store(descriptor >= 0 ? kTaken : kClaimed);
+    }
+    const int error = errno;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr); // a pending ending signal lands here
+    errno = error;
+    return descriptor;
 }
 
 const char* PendingTemporary::path() const {

@@ -10,8 +10,9 @@ namespace sorvel::cli {
 inline constexpr int kMostPendingTemporaries = 256;
 
 // One slot, held while its file may exist. Creating it installs the handlers
-// (once) and registers the name before the file exists, so no signal can
-// arrive between the two.
+// (once). create() makes the file with the ending signals blocked, so a
+// signal sees either no file or its whole name, also while other threads of a
+// batch are creating theirs.
 class PendingTemporary {
 public:
     // `folder` + "/.sorvel-XXXXXX" is created with mkstemp; the descriptor is
