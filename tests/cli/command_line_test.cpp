@@ -85,5 +85,34 @@ TEST(CommandLine, InfoJsonForTheEngineAndThePlugIn) {
     }
 }
 
+// Every format's plug-in shows the engine's eight controls: names, range,
+// default and display text.
+TEST(CommandLine, InfoJsonOfEveryPluginFormatShowsTheEngineControls) {
+    const auto engine = nlohmann::json::parse(runSorvel({"info", "--json"}).output);
+    struct Format {
+        const char* option;
+        const char* path;
+        const char* pluginList; // where the plug-ins are listed; null: the document is one
+    };
+    const Format formats[] = {{"--vst", SORVEL_VST_SO, nullptr},
+                              {"--clap", SORVEL_CLAP_FILE, "plugins"},
+                              {"--vst3", SORVEL_VST3_BUNDLE, "classes"}};
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.option);
+        const CommandResult result = runSorvel({"info", format.option, format.path, "--json"});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const auto document = nlohmann::json::parse(result.output);
+        const auto& plugin = format.pluginList ? document[format.pluginList][0] : document;
+        EXPECT_EQ(plugin["name"], "Sorvel");
+        const auto& parameters = plugin["parameters"];
+        ASSERT_EQ(parameters.size(), size_t(kNumParameters));
+        for (int32_t i = 0; i < kNumParameters; ++i) {
+            SCOPED_TRACE(kParameterTable[i].name);
+            for (const char* field : {"name", "minimum", "maximum", "default", "display"})
+                EXPECT_EQ(parameters[i][field], engine["parameters"][i][field]) << field;
+        }
+    }
+}
+
 } // namespace
 } // namespace sorvel::test
