@@ -4,6 +4,7 @@
 #include "tools/sorvel/output_target.h"
 #include "tools/sorvel/pending_temporaries.h"
 #include "tools/sorvel/short_input.h"
+#include "tools/sorvel/sound_file_open.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -63,9 +64,10 @@ void warnIfShort(SNDFILE* file, const SF_INFO& info, const std::string& path) {
 
 template <typename Sample> AudioData<Sample> readAudio(const std::string& path) {
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    std::string failure;
+    SNDFILE* file = openSoundFile(path, SFM_READ, info, failure);
     if (file == nullptr)
-        throw CommandError("cannot read '" + path + "': " + sf_strerror(nullptr));
+        throw CommandError("cannot read '" + path + "': " + failure);
     warnIfShort(file, info, path);
     AudioData<Sample> audio;
     audio.channels = info.channels;
@@ -230,9 +232,9 @@ AudioWriter::AudioWriter(const std::string& outputPath, int channels, int sample
     info.samplerate = sampleRate;
     info.format =
         container | (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_DOUBLE);
-    impl_->file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
+    std::string reason;
+    impl_->file = openSoundDescriptor(descriptor, SFM_WRITE, info, reason);
     if (impl_->file == nullptr) {
-        const std::string reason = sf_strerror(nullptr);
         impl_->forgetTemporary();
         throw CommandError("cannot write '" + outputPath + "': " + reason);
     }

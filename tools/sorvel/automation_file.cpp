@@ -2,6 +2,7 @@
 
 #include "tools/sorvel/command_error.h"
 #include "tools/sorvel/json_document.h"
+#include "tools/sorvel/sound_file_open.h"
 #include "tools/sorvel/whole_file.h"
 
 #include <nlohmann/json.hpp>
@@ -79,7 +80,8 @@ void resolveAutomation(RenderRequest& request) {
     if (request.automation.empty())
         return;
     SF_INFO info{};
-    SNDFILE* file = sf_open(request.inputPath.c_str(), SFM_READ, &info);
+    std::string failure;
+    SNDFILE* file = openSoundFile(request.inputPath, SFM_READ, info, failure);
     if (file != nullptr)
         sf_close(file);
     for (const AutomationEvent& event : request.automation) {
