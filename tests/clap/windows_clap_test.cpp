@@ -26,7 +26,8 @@ protected:
 TEST_F(WindowsClapTest, RendersExactlyWhatTheEngineComputes) {
     ASSERT_TRUE(fileExists(SORVEL_CLAP_WINDOWS_FILE))
         << SORVEL_CLAP_WINDOWS_FILE << " was not built";
-    expectRawHostRendersMatchEngine(SORVEL_CLAPHOST_EXE, {"--clap", SORVEL_CLAP_WINDOWS_FILE});
+    expectRawHostRendersMatchEngine({"/usr/lib/wine/wine64", SORVEL_CLAPHOST_EXE},
+                                    {"--clap", SORVEL_CLAP_WINDOWS_FILE}, wineEnvironment());
 }
 
 TEST_F(WindowsClapTest, ReportsTheEightControls) {

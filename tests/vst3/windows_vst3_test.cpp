@@ -60,7 +60,8 @@ protected:
 
 TEST_F(WindowsVst3Test, RendersExactlyWhatTheEngineComputes) {
     ASSERT_TRUE(fileExists(kModule)) << kModule << " was not built";
-    expectRawHostRendersMatchEngine(SORVEL_VST3HOST_EXE, {"--vst3", kModule});
+    expectRawHostRendersMatchEngine({"/usr/lib/wine/wine64", SORVEL_VST3HOST_EXE},
+                                    {"--vst3", kModule}, wineEnvironment());
 }
 
 TEST_F(WindowsVst3Test, ReportsTheEightControls) {

@@ -5,14 +5,14 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/vsthost/render_case.h"
 #include "tests/vsthost/test_files.h"
-#include "tests/vsthost/wine_prefix.h"
 
 #include <gtest/gtest.h>
 
 namespace sorvel::test {
 
-void expectRawHostRendersMatchEngine(const std::string& hostExe,
-                                     const std::vector<std::string>& pluginArguments) {
+void expectRawHostRendersMatchEngine(const std::vector<std::string>& launcher,
+                                     const std::vector<std::string>& pluginArguments,
+                                     const std::string& environment) {
     const ScratchFolder scratch;
     const std::string& directory = scratch.folder();
     const std::vector<double> signal = testSignal(kTestFrames, 7);
@@ -25,13 +25,13 @@ void expectRawHostRendersMatchEngine(const std::string& hostExe,
             writeRaw(input, signal);
         else
             writeRaw(input, singleSignal);
-        std::vector<std::string> command = {"/usr/lib/wine/wine64", hostExe, "render", input,
-                                            output};
+        std::vector<std::string> command = launcher;
+        command.insert(command.end(), {"render", input, output});
         command.insert(command.end(), pluginArguments.begin(), pluginArguments.end());
         command.insert(command.end(), {"--rate", std::to_string(kTestRate)});
         const auto extra = hostArguments(c);
         command.insert(command.end(), extra.begin(), extra.end());
-        const CommandResult result = runCommand(command, wineEnvironment());
+        const CommandResult result = runCommand(command, environment);
         ASSERT_EQ(result.exitCode, 0) << result.output;
 
         resetWindowsRand();
