@@ -1,8 +1,8 @@
 // The library's one export, clap_entry, and the plug-in factory behind it.
-#include "clap/platform/runtime.h"
 #include "clap/plugin_record.h"
 #include "clap/sorvel_clap.h"
 #include "clap/text.h"
+#include "plugin_shared/platform/runtime.h"
 
 #include <new>
 
@@ -27,7 +27,7 @@ const clapabi::Plugin* createPlugin(const clapabi::PluginFactory*, const clapabi
         !clapabi::versionIsCompatible(host->clapVersion) ||
         !textEquals(pluginId, pluginDescriptor().id))
         return nullptr;
-    void* storage = allocateInstanceStorage(sizeof(SorvelClap));
+    void* storage = plugin_shared::allocateInstanceStorage(sizeof(SorvelClap));
     if (storage == nullptr)
         return nullptr;
     return (new (storage) SorvelClap())->record();

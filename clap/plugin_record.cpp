@@ -1,8 +1,8 @@
 #include "clap/plugin_record.h"
 
-#include "clap/platform/runtime.h"
 #include "clap/sorvel_clap.h"
 #include "clap/text.h"
+#include "plugin_shared/platform/runtime.h"
 #include "product/identity.h"
 
 namespace sorvel::clap {
@@ -31,7 +31,7 @@ bool init(const clapabi::Plugin*) {
 void destroy(const clapabi::Plugin* plugin) {
     SorvelClap& instance = SorvelClap::of(plugin);
     instance.~SorvelClap();
-    releaseInstanceStorage(&instance);
+    plugin_shared::releaseInstanceStorage(&instance);
 }
 
 // Main thread.

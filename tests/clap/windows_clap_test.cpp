@@ -1,10 +1,8 @@
 // Sorvel.clap for Windows x64, loaded by Wine's loader into the CLAP host
 // library's test tool, renders exactly what the engine's stereo forms compute.
 // The DLL's own Windows rand starts at seed 1 in every fresh process.
-#include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/vsthost/render_case.h"
+#include "tests/vsthost/raw_host_render_check.h"
 #include "tests/vsthost/test_files.h"
 #include "tests/vsthost/wine_prefix.h"
 
@@ -28,38 +26,8 @@ protected:
 TEST_F(WindowsClapTest, RendersExactlyWhatTheEngineComputes) {
     ASSERT_TRUE(fileExists(SORVEL_CLAP_WINDOWS_FILE))
         << SORVEL_CLAP_WINDOWS_FILE << " was not built";
-    const ScratchFolder scratch;
-    const std::string& directory = scratch.folder();
-    const std::vector<double> signal = testSignal(kTestFrames, 7);
-    const std::vector<float> singleSignal(signal.begin(), signal.end());
-    const std::string input = directory + "/in.raw", output = directory + "/out.raw";
-
-    for (const RenderCase& c : standardRenderCases()) {
-        SCOPED_TRACE(c.description);
-        if (c.doublePrecision)
-            writeRaw(input, signal);
-        else
-            writeRaw(input, singleSignal);
-        std::vector<std::string> arguments = {"render",
-                                              input,
-                                              output,
-                                              "--clap",
-                                              SORVEL_CLAP_WINDOWS_FILE,
-                                              "--rate",
-                                              std::to_string(kTestRate)};
-        const auto extra = hostArguments(c);
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        const CommandResult result = runCommand(underWine(arguments), wineEnvironment());
-        ASSERT_EQ(result.exitCode, 0) << result.output;
-
-        resetWindowsRand();
-        if (c.doublePrecision)
-            EXPECT_TRUE(bitsEqual(readRaw<double>(output),
-                                  referenceDouble(signal, planFor(c), windowsRand)));
-        else
-            EXPECT_TRUE(bitsEqual(readRaw<float>(output),
-                                  referenceSingle(singleSignal, planFor(c), windowsRand)));
-    }
+    expectRawHostRendersMatchEngine({"/usr/lib/wine/wine64", SORVEL_CLAPHOST_EXE},
+                                    {"--clap", SORVEL_CLAP_WINDOWS_FILE}, wineEnvironment());
 }
 
 TEST_F(WindowsClapTest, ReportsTheEightControls) {

@@ -2,10 +2,8 @@
 // the i386 test loader under qemu for Sorvel32.dll), render exactly what the
 // engine's stereo forms compute. A statically linked Windows run-time starts
 // its rand at seed 1 in every fresh process, so those are the seeds.
-#include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/vsthost/render_case.h"
+#include "tests/vsthost/raw_host_render_check.h"
 #include "tests/vsthost/test_files.h"
 #include "tests/vsthost/wine_prefix.h"
 
@@ -50,33 +48,7 @@ protected:
 TEST_P(WindowsPluginTest, RendersExactlyWhatTheEngineComputes) {
     const WindowsHost& host = GetParam();
     ASSERT_TRUE(fileExists(host.plugin)) << host.plugin << " was not built";
-    const ScratchFolder scratch;
-    const std::string& directory = scratch.folder();
-    const std::vector<double> signal = testSignal(kTestFrames, 7);
-    const std::vector<float> singleSignal(signal.begin(), signal.end());
-    const std::string input = directory + "/in.raw", output = directory + "/out.raw";
-
-    for (const RenderCase& c : standardRenderCases()) {
-        SCOPED_TRACE(c.description);
-        if (c.doublePrecision)
-            writeRaw(input, signal);
-        else
-            writeRaw(input, singleSignal);
-        std::vector<std::string> arguments = {
-            "render", input, output, "--vst", host.plugin, "--rate", std::to_string(kTestRate)};
-        const auto extra = hostArguments(c);
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        const CommandResult result = runCommand(command(host, arguments), host.environment);
-        ASSERT_EQ(result.exitCode, 0) << result.output;
-
-        resetWindowsRand();
-        if (c.doublePrecision)
-            EXPECT_TRUE(bitsEqual(readRaw<double>(output),
-                                  referenceDouble(signal, planFor(c), windowsRand)));
-        else
-            EXPECT_TRUE(bitsEqual(readRaw<float>(output),
-                                  referenceSingle(singleSignal, planFor(c), windowsRand)));
-    }
+    expectRawHostRendersMatchEngine(host.launcher, {"--vst", host.plugin}, host.environment);
 }
 
 // What a Windows host sees of the record through each loader.

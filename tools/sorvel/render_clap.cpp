@@ -6,6 +6,7 @@
 #include "tools/sorvel/audio_file.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
+#include "tools/sorvel/host_parameter_changes.h"
 #include "tools/sorvel/info_json.h"
 #include "tools/sorvel/seeding.h"
 #include "tools/vsthost/host_error.h"
@@ -19,14 +20,6 @@ namespace {
 using claphost::ClapInstance;
 using claphost::ClapLibrary;
 using claphost::ParameterChange;
-
-int parameterIndex(const ClapInstance& instance, const std::string& name) {
-    const int index = instance.findParameter(name);
-    if (index < 0)
-        throw CommandError(instance.label() + " has no parameter named '" + name +
-                           "' (see sorvel info --clap)");
-    return index;
-}
 
 void checkPorts(const ClapInstance& instance, int channels, const std::string& inputPath,
                 Precision precision) {
@@ -48,17 +41,8 @@ template <typename Sample>
 void render(const RenderRequest& request, ClapInstance& instance, const AudioData<Sample>& input,
             SampleFormat format) {
     checkPorts(instance, input.channels, request.inputPath, request.precision);
-    std::vector<ParameterChange> changes;
-    for (const NamedControlChange& setting : request.settings)
-        changes.push_back({0, parameterIndex(instance, setting.control), double(setting.value)});
-    for (const NamedControlChange& timed : request.timedSettings) {
-        if (timed.frame >= input.frames)
-            throw CommandError("--set-at " + std::to_string(timed.frame) +
-                               " lies past the end of " + request.inputPath + " (" +
-                               std::to_string(input.frames) + " frames)");
-        changes.push_back(
-            {timed.frame, parameterIndex(instance, timed.control), double(timed.value)});
-    }
+    const auto changes =
+        hostParameterChanges<ParameterChange>(request, input.frames, instance, "--clap");
 
     // OUT is opened before any audio is rendered: a wrong one is reported at once.
     AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format, input.frames,

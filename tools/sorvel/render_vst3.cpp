@@ -3,6 +3,7 @@
 #include "tools/sorvel/audio_file.h"
 #include "tools/sorvel/backends.h"
 #include "tools/sorvel/command_error.h"
+#include "tools/sorvel/host_parameter_changes.h"
 #include "tools/sorvel/info_json.h"
 #include "tools/sorvel/seeding.h"
 #include "tools/vst3host/vst3_instance.h"
@@ -28,14 +29,6 @@ template <size_t Size> std::string text(const char (&field)[Size]) {
     return std::string(field, length);
 }
 
-int parameterIndex(const Vst3Instance& instance, const std::string& name) {
-    const int index = instance.findParameter(name);
-    if (index < 0)
-        throw CommandError(instance.label() + " has no parameter named '" + name +
-                           "' (see sorvel info --vst3)");
-    return index;
-}
-
 template <typename Sample>
 void render(const RenderRequest& request, Vst3Instance& instance, const AudioData<Sample>& input,
             SampleFormat format) {
@@ -46,17 +39,8 @@ void render(const RenderRequest& request, Vst3Instance& instance, const AudioDat
         throw CommandError(instance.label() + " takes stereo on its main buses; " +
                            request.inputPath + " has " + std::to_string(input.channels) +
                            " channels");
-    std::vector<ParameterChange> changes;
-    for (const NamedControlChange& setting : request.settings)
-        changes.push_back({0, parameterIndex(instance, setting.control), double(setting.value)});
-    for (const NamedControlChange& timed : request.timedSettings) {
-        if (timed.frame >= input.frames)
-            throw CommandError("--set-at " + std::to_string(timed.frame) +
-                               " lies past the end of " + request.inputPath + " (" +
-                               std::to_string(input.frames) + " frames)");
-        changes.push_back(
-            {timed.frame, parameterIndex(instance, timed.control), double(timed.value)});
-    }
+    const auto changes =
+        hostParameterChanges<ParameterChange>(request, input.frames, instance, "--vst3");
 
     // OUT is opened before any audio is rendered: a wrong one is reported at once.
     AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format, input.frames,

@@ -1,11 +1,11 @@
-// Windows: the plug-in links no C or C++ run-time; it shares the VST
-// plug-in's freestanding one (DllMain, the heap, the Windows C run-time's
-// rand, memcpy and friends).
+// Windows: the CLAP and VST3 plug-ins link no C or C++ run-time; they share
+// the VST plug-in's freestanding one (DllMain, the heap, the Windows C
+// run-time's rand, memcpy and friends).
+#include "plugin_shared/platform/runtime.h"
 #include "vst/kit/storage.h"
 #include "vst/platform/random_draw.h"
-#include "vst3/platform/runtime.h"
 
-namespace sorvel::vst3 {
+namespace sorvel::plugin_shared {
 
 void* allocateInstanceStorage(std::size_t size) noexcept {
     return vst::allocateStorage(size);
@@ -19,4 +19,4 @@ RandomDraw platformRandomDraw() noexcept {
     return vst::platformRandomDraw();
 }
 
-} // namespace sorvel::vst3
+} // namespace sorvel::plugin_shared

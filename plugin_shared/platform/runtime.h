@@ -1,12 +1,12 @@
-// What the CLAP plug-in needs from the platform it runs on; each platform
-// file supplies these.
+// What the CLAP and VST3 plug-ins need from the platform they run on; each
+// platform file supplies these.
 #pragma once
 
 #include "engine/noise.h"
 
 #include <cstddef>
 
-namespace sorvel::clap {
+namespace sorvel::plugin_shared {
 
 // Storage for one instance, aligned for the engine's SSE lanes, or null when
 // the process has none left. Main thread only, never while audio runs.
@@ -16,4 +16,4 @@ void releaseInstanceStorage(void* storage) noexcept;
 // The generator the platform's C run-time calls `rand`, which seeds the noise.
 RandomDraw platformRandomDraw() noexcept;
 
-} // namespace sorvel::clap
+} // namespace sorvel::plugin_shared

@@ -1,9 +1,9 @@
 // Linux: the plug-in lives inside a host that already has the C run-time.
-#include "clap/platform/runtime.h"
+#include "plugin_shared/platform/runtime.h"
 
 #include <cstdlib>
 
-namespace sorvel::clap {
+namespace sorvel::plugin_shared {
 
 namespace {
 constexpr std::size_t kStorageAlignment = 16;
@@ -23,4 +23,4 @@ RandomDraw platformRandomDraw() noexcept {
     return &std::rand;
 }
 
-} // namespace sorvel::clap
+} // namespace sorvel::plugin_shared
