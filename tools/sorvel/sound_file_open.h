@@ -1,0 +1,20 @@
+// Opening sound files safely from several threads at once (a batch).
+// libsndfile reports why an open failed through one process-wide error and
+// log buffer, which concurrent failing opens would write at the same time and
+// whose text another thread could overwrite before it is read.
+#pragma once
+
+#include <sndfile.h>
+
+#include <string>
+
+namespace sorvel::cli {
+
+// sf_open; null with `failure` set to libsndfile's reason when it fails.
+SNDFILE* openSoundFile(const std::string& path, int mode, SF_INFO& info, std::string& failure);
+
+// sf_open_fd (the descriptor is closed with the file); null with `failure`
+// set when it fails.
+SNDFILE* openSoundDescriptor(int descriptor, int mode, SF_INFO& info, std::string& failure);
+
+} // namespace sorvel::cli
