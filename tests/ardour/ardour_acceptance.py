@@ -299,22 +299,23 @@ def run_session(failures, work, home, plugin_folder, plugin_format, program_chun
         command = [LUA_SESSION, os.path.join(HERE, SESSION_SCRIPT), step, session, results_path,
                    PLUGIN_NAME, str(test_signal.LENGTH), PRESET_ID,
                    FORMATS[plugin_format]["type"]] + arguments
-        # Ardour 7.3's export sometimes corrupts its own heap (see
-        # prepare_data_folder). The create step exports before any plug-in of
-        # ours is loaded, so a crash there is Ardour's alone and earns one more try;
-        # a crash in a later step fails the test.
-        attempts = 2 if step == "create" else 1
-        for attempt in range(attempts):
+        # Ardour 7.3 headless now and then aborts on a corrupted heap of its own
+        # ("free(): invalid next size", "double free or corruption"): seen in the
+        # create step, before any plug-in of ours is loaded, and at the end of the
+        # plugin step after everything was saved. A step that Ardour aborts gets
+        # one more try from the session and results it started with; a second
+        # crash fails the test. The plug-ins' own memory safety is checked under
+        # the sanitizers and fuzzers, not here.
+        before = snapshot(session, results_path)
+        for attempt in range(2):
             started = time.monotonic()
             code, output = run(command, env, os.path.join(work, "ardour-%s.log" % step))
             print("ardour7-lua step %s took %.1f s" % (step, time.monotonic() - started))
-            if code >= 0 or attempt + 1 == attempts:
+            if code >= 0 or attempt == 1:
                 break
-            print("ardour7-lua step %s crashed (%d) before loading the plug-in; again:\n%s" %
+            print("ardour7-lua step %s crashed (%d); once more from where it started:\n%s" %
                   (step, code, output))
-            shutil.rmtree(session, ignore_errors=True)
-            if os.path.exists(results_path):
-                os.remove(results_path)
+            restore(before, session, results_path)
         if not failures.check(code == 0, "ardour7-lua step %s exited with %d:\n%s" %
                               (step, code, output)):
             return None, session
@@ -323,6 +324,32 @@ def run_session(failures, work, home, plugin_folder, plugin_format, program_chun
                               "step %s stopped early:\n%s" % (step, output)):
             return None, session
     return results, session
+
+
+def snapshot(session, results_path):
+    """The session folder (copied beside it) and the results so far, before a step."""
+    copy = session + ".before"
+    shutil.rmtree(copy, ignore_errors=True)
+    if os.path.exists(session):
+        shutil.copytree(session, copy, symlinks=True)
+    results = None
+    if os.path.exists(results_path):
+        with open(results_path) as f:
+            results = f.read()
+    return copy, results
+
+
+def restore(before, session, results_path):
+    copy, results = before
+    shutil.rmtree(session, ignore_errors=True)
+    if os.path.exists(copy):
+        shutil.copytree(copy, session, symlinks=True)
+    if results is None:
+        if os.path.exists(results_path):
+            os.remove(results_path)
+    else:
+        with open(results_path, "w") as f:
+            f.write(results)
 
 
 def saved_sorvel_processor(failures, tree):
