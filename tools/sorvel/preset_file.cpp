@@ -127,6 +127,9 @@ std::vector<uint8_t> presetFxp(const Preset& preset) {
     if (preset.name.size() > kLongestProgramName)
         throw CommandError("a program name has at most 24 characters: '" + preset.name + "'");
     std::vector<uint8_t> bytes;
+    // Its whole size at once: no reallocation while it grows (GCC 12 at -O3
+    // also misreads a growing insert as an overflow).
+    bytes.reserve(kChunkOffset + kChunkBytes);
     const auto text = [&bytes](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
     text("CcnK");
     putBigEndian32(bytes, uint32_t(kChunkOffset + kChunkBytes - 8)); // bytes after this field
