@@ -2,7 +2,9 @@
 # Installs what is missing, checks the formatting of every tracked C/C++
 # source, builds everything and runs every test: the optimised build, then the
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer, under
-# ThreadSanitizer, and a bounded libFuzzer run of the VST plug-in (clang).
+# ThreadSanitizer, and bounded libFuzzer runs of the plug-ins (clang). Last,
+# the README's other command, tools/demo.sh, whose build (-O3, the tool alone)
+# no other preset makes.
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh
@@ -15,3 +17,7 @@ for preset in dev asan tsan fuzz; do
     cmake --build --preset "$preset" -j"$jobs"
     ctest --preset "$preset" -j"$jobs"
 done
+echo "== demo" >&2
+demo_folder="$(mktemp -d)"
+tools/demo.sh "$demo_folder"
+rm -rf "$demo_folder"
