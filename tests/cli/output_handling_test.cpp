@@ -86,14 +86,15 @@ TEST(OutputHandling, LinksLeadToTheirTargetAndModesAreKept) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(S_ISLNK(modeOf(link))) << "the link was replaced";
     EXPECT_EQ(modeOf(target) & 07777, 0640u);
-    EXPECT_EQ(contentOf(target), contentOf(expected));
+    // Samples, not bytes: a float WAV's PEAK chunk records the second it was written.
+    EXPECT_EQ(samplesOf(target), samplesOf(expected));
 
     // A link to a name that does not exist yet creates that file.
     const std::string dangling = scratch.path("dangling.wav");
     ASSERT_EQ(symlink("created.wav", dangling.c_str()), 0);
     ASSERT_EQ(runSorvel({"render", kStereo, dangling, "--srand", "5"}).exitCode, 0);
     EXPECT_TRUE(S_ISLNK(modeOf(dangling)));
-    EXPECT_EQ(contentOf(scratch.path("created.wav")), contentOf(expected));
+    EXPECT_EQ(samplesOf(scratch.path("created.wav")), samplesOf(expected));
     EXPECT_TRUE(leavesNoTemporary(scratch));
 }
 
