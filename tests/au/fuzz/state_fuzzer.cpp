@@ -209,6 +209,14 @@ void propertyCall(AudioUnit unit, Input& in) {
             id != kAudioUnitProperty_MakeConnection) {
             for (UInt32 i = 0; i < size; ++i)
                 buffer[i] = in.byte();
+            if (id == kAudioUnitProperty_MaximumFramesPerSlice && size >= sizeof(UInt32)) {
+                // Initialize allocates this many frames for every channel, as
+                // hosts expect; billions of them only measure the machine.
+                UInt32 frames = 0;
+                std::memcpy(&frames, buffer, sizeof frames);
+                frames %= 65537;
+                std::memcpy(buffer, &frames, sizeof frames);
+            }
             AudioUnitSetProperty(unit, id, scope, element, buffer, size);
         }
         break;
