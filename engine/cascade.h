@@ -8,12 +8,11 @@
 // the signal) and therefore take every branch together.
 #pragma once
 
+#include "engine/cascade_lanes.h"
 #include "engine/coefficients.h"
+#include "engine/pair_ops.h"
 
 namespace sorvel {
-
-// Two doubles in one SSE2 register; GCC and Clang vector extension.
-typedef double StereoLanes __attribute__((vector_size(16)));
 
 // Hold memory of one crossover, indexed by stage - 1.
 template <typename Lane> struct CrossoverMemory {
@@ -44,8 +43,7 @@ inline bool finiteAndNonZero(double value, double nonZero) noexcept {
     return value - value == 0.0 && nonZero != 0.0;
 }
 inline bool finiteAndNonZero(StereoLanes value, StereoLanes nonZero) noexcept {
-    const auto both = ((value - value) == StereoLanes{}) & (nonZero != StereoLanes{});
-    return (both[0] & both[1]) != 0;
+    return finiteAndNonZeroLanes(value, nonZero);
 }
 
 template <typename Lane>

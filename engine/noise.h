@@ -3,6 +3,7 @@
 
 #include "engine/bits.h"
 #include "engine/extended_dither.h"
+#include "engine/pair_ops.h"
 #include "engine/strict_floating_point.h"
 
 #include <cstdint>
@@ -36,21 +37,34 @@ inline constexpr double kLargestFinite = 1.7976931348623157e308;
 // for three holds, minutes at the longest. The replacement only enters sums
 // that would otherwise be NaN, so every sample that was finite stays the same.
 // Uses the state as the previous sample left it.
+inline constexpr double kQuietestUsable = 1.18e-23;
+
 inline double guardInput(double sample, uint32_t state) noexcept {
     const double magnitude = sample < 0.0 ? -sample : sample;
-    const bool usable = magnitude >= 1.18e-23 && magnitude <= kLargestFinite; // false for NaN
+    const bool usable =
+        magnitude >= kQuietestUsable && magnitude <= kLargestFinite; // false for NaN
     return usable ? sample : double(state) * 1.18e-17;
+}
+
+// Both channels of a stereo frame, each with its own state: one test on the
+// pair for the usual case that both samples pass unchanged.
+inline StereoLanes guardInputs(StereoLanes samples, uint32_t stateL, uint32_t stateR) noexcept {
+    if (magnitudesWithin(samples, kQuietestUsable, kLargestFinite))
+        return samples;
+    return StereoLanes{guardInput(samples[0], stateL), guardInput(samples[1], stateR)};
 }
 
 // The stereo form's extra step: while the two states lie within a quarter of
 // the 32-bit circle of each other, the right one takes one more step. That is
 // true for about half of all samples at random, so the step is selected rather
 // than branched to: a branch would be mispredicted every other sample.
+// Written with masks: compilers turn `||` and `?:` on these values into branches.
 inline void separateNoise(uint32_t left, uint32_t& right) noexcept {
-    const bool close = uint32_t(left - right) < 0x40000000u || uint32_t(right - left) < 0x40000000u;
+    const uint32_t close = uint32_t(uint32_t(left - right) < 0x40000000u) |
+                           uint32_t(uint32_t(right - left) < 0x40000000u);
     uint32_t advanced = right;
     advanceNoise(advanced);
-    right = close ? advanced : right;
+    right ^= (advanced ^ right) & (0u - close);
 }
 
 // Exponent of the single-precision result the dither is scaled to.

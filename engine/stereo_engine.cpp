@@ -23,8 +23,8 @@ ChannelState laneOf(const StereoChannelState& packed, int lane) noexcept {
 // Guard, cascade: the part both stereo forms share.
 [[gnu::always_inline]] inline StereoLanes
 filterFrame(StereoEngine& engine, const BlockCoefficients& c, double left, double right) noexcept {
-    StereoLanes sample = {guardInput(left, engine.noiseStateL),
-                          guardInput(right, engine.noiseStateR)};
+    StereoLanes sample =
+        guardInputs(StereoLanes{left, right}, engine.noiseStateL, engine.noiseStateR);
     processCascade(c, engine.phases, engine.channels, sample);
     return sample;
 }
@@ -59,14 +59,13 @@ void processStereoSingle(StereoEngine& engine, const ControlSet& controls, doubl
     float* outR = outputs[1];
     for (int32_t i = 0; i < frames; ++i) {
         const StereoLanes y = filterFrame(engine, c, inL[i], inR[i]);
-        const int exponentL = ditherExponent(y[0]);
-        const int exponentR = ditherExponent(y[1]);
+        const StereoLanes scales = ditherScales(y);
         advanceNoise(engine.noiseStateL);
         advanceNoise(engine.noiseStateR);
         separateNoise(engine.noiseStateL, engine.noiseStateR);
         // Both channels' dither sums at once, lane by lane.
         const StereoLanes sum = addNoise(
-            y, StereoLanes{powerOfTwo(exponentL + 62), powerOfTwo(exponentR + 62)},
+            y, scales,
             StereoLanes{centredState(engine.noiseStateL), centredState(engine.noiseStateR)});
         outL[i] = static_cast<float>(sum[0]);
         outR[i] = static_cast<float>(sum[1]);
