@@ -75,6 +75,48 @@ TEST(Noise, GuardReplacesNearSilenceAndNonFiniteSamples) {
     EXPECT_EQ(guardInput(0.0, 4294967295u), 4294967295.0 * 1.18e-17);
 }
 
+// The stereo forms guard and scale both channels at once, with lane tests
+// and bit steps of their own; every pairing of ordinary and special values,
+// in either lane, must give the scalar steps' bits.
+TEST(Noise, PairStepsMatchTheScalarStepsLaneByLane) {
+    const double values[] = {0.0,
+                             -0.0,
+                             -1e-30,
+                             1e-40,
+                             1.1799999999e-23,
+                             1.18e-23,
+                             -2e-23,
+                             0.5,
+                             -1.0,
+                             double(std::numeric_limits<float>::denorm_min()),
+                             double(std::numeric_limits<float>::min()),
+                             double(std::numeric_limits<float>::max()),
+                             3.5e38,
+                             -1e300,
+                             1.7976931348623157e308,
+                             std::nan(""),
+                             -std::nan(""),
+                             double(INFINITY),
+                             double(-INFINITY)};
+    const auto bits = [](StereoLanes pair) {
+        uint64_t lanes[2];
+        std::memcpy(lanes, &pair, sizeof lanes);
+        return std::vector<uint64_t>{lanes[0], lanes[1]};
+    };
+    const uint32_t stateL = 4000000000u, stateR = 123456789u;
+    for (const double left : values)
+        for (const double right : values) {
+            SCOPED_TRACE(testing::Message() << left << " " << right);
+            const StereoLanes pair = {left, right};
+            EXPECT_EQ(bits(guardInputs(pair, stateL, stateR)),
+                      bits(StereoLanes{guardInput(left, stateL), guardInput(right, stateR)}));
+            EXPECT_EQ(bits(ditherScales(pair)), bits(ditherScalesOneByOne(pair)));
+            EXPECT_EQ(bits(ditherScalesOneByOne(pair)),
+                      bits(StereoLanes{powerOfTwo(ditherExponent(left) + 62),
+                                       powerOfTwo(ditherExponent(right) + 62)}));
+        }
+}
+
 TEST(Noise, SeparateNoiseAdvancesRightWhenWithinAQuarterCircle) {
     struct Case {
         uint32_t left, right;
