@@ -2,6 +2,8 @@
 
 #include "engine/exact_cube.h"
 
+#include <cstring>
+
 namespace sorvel {
 namespace {
 
@@ -93,6 +95,23 @@ BlockCoefficients computeBlockCoefficients(const ControlSet& controls, double sa
     c.smoothScale[1] = (lmOff - hmOff) * kSmoothPerSpacing + kSmoothBase;
     c.smoothScale[2] = (bsOff - lmOff) * kSmoothPerSpacing + kSmoothBase;
     return c;
+}
+
+const BlockCoefficients& cachedBlockCoefficients(CoefficientCache& cache,
+                                                 const ControlSet& controls,
+                                                 double sampleRate) noexcept {
+    // Bits, not values: the coefficients are a function of the bits, and a
+    // NaN never equals itself.
+    const bool same = cache.valid &&
+                      std::memcmp(&cache.controls, &controls, sizeof controls) == 0 &&
+                      std::memcmp(&cache.sampleRate, &sampleRate, sizeof sampleRate) == 0;
+    if (!same) {
+        cache.coefficients = computeBlockCoefficients(controls, sampleRate);
+        cache.controls = controls;
+        cache.sampleRate = sampleRate;
+        cache.valid = true;
+    }
+    return cache.coefficients;
 }
 
 } // namespace sorvel

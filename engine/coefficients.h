@@ -31,4 +31,21 @@ struct BlockCoefficients {
 // rate yields the longest hold.
 BlockCoefficients computeBlockCoefficients(const ControlSet& controls, double sampleRate) noexcept;
 
+// The coefficients of an engine's last block, with the controls and rate they
+// came from. Most blocks repeat both, and forming the coefficients (an exact
+// cube for each gain) costs as much as a few dozen frames: a host running
+// blocks of 32 would otherwise spend a sixth of its time on them.
+struct CoefficientCache {
+    ControlSet controls;
+    double sampleRate;
+    bool valid; // false after a reset: nothing is cached yet
+    BlockCoefficients coefficients;
+};
+
+// computeBlockCoefficients(controls, sampleRate), formed again only when a
+// control or the rate differs in any bit from the cached ones. Audio thread.
+const BlockCoefficients& cachedBlockCoefficients(CoefficientCache& cache,
+                                                 const ControlSet& controls,
+                                                 double sampleRate) noexcept;
+
 } // namespace sorvel

@@ -11,15 +11,18 @@ void resetMonoEngine(MonoEngine& engine, RandomDraw draw) {
     engine.phases = PhaseState{};
     seedNoise(engine.noiseState, draw);
     engine.form = chosenEngineForm();
+    engine.coefficients.valid = false;
 }
 
 void processMono(MonoEngine& engine, const ControlSet& controls, double sampleRate,
                  const float* source, float* destination, uint32_t frames,
                  uint32_t stride) noexcept {
-    const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
-    if (engine.form == EngineForm::kAvx512 && frames > 0)
+    if (frames == 0)
+        return;
+    const BlockCoefficients c = cachedBlockCoefficients(engine.coefficients, controls, sampleRate);
+    if (engine.form == EngineForm::kAvx512)
         return processMonoAvx512(engine, c, source, destination, frames, stride);
-    if (engine.form == EngineForm::kAvx2 && frames > 0)
+    if (engine.form == EngineForm::kAvx2)
         return processMonoAvx2(engine, c, source, destination, frames, stride);
     for (uint32_t i = 0; i < frames; ++i) {
         const size_t at = size_t(i) * stride;

@@ -15,6 +15,7 @@ struct MonoEngine {
     PhaseState phases;
     uint32_t noiseState;
     EngineForm form; // which implementation runs the blocks; all give the same bits
+    CoefficientCache coefficients;
 };
 
 // Zeroes the crossover memory and phases, then draws a new seed, and takes the

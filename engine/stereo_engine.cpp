@@ -37,6 +37,7 @@ void resetStereoEngine(StereoEngine& engine, RandomDraw draw) {
     seedNoise(engine.noiseStateL, draw);
     seedNoise(engine.noiseStateR, draw);
     engine.form = chosenEngineForm();
+    engine.coefficients.valid = false;
 }
 
 ChannelState leftChannel(const StereoEngine& engine) noexcept {
@@ -50,8 +51,10 @@ ChannelState rightChannel(const StereoEngine& engine) noexcept {
 void processStereoSingle(StereoEngine& engine, const ControlSet& controls, double sampleRate,
                          const float* const* inputs, float* const* outputs,
                          int32_t frames) noexcept {
-    const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
-    if (engine.form == EngineForm::kAvx512 && frames > 0)
+    if (frames <= 0)
+        return;
+    const BlockCoefficients c = cachedBlockCoefficients(engine.coefficients, controls, sampleRate);
+    if (engine.form == EngineForm::kAvx512)
         return processStereoSingleAvx512(engine, c, inputs, outputs, frames);
     const float* inL = inputs[0];
     const float* inR = inputs[1];
@@ -75,8 +78,10 @@ void processStereoSingle(StereoEngine& engine, const ControlSet& controls, doubl
 void processStereoDouble(StereoEngine& engine, const ControlSet& controls, double sampleRate,
                          const double* const* inputs, double* const* outputs,
                          int32_t frames) noexcept {
-    const BlockCoefficients c = computeBlockCoefficients(controls, sampleRate);
-    if (engine.form == EngineForm::kAvx512 && frames > 0)
+    if (frames <= 0)
+        return;
+    const BlockCoefficients c = cachedBlockCoefficients(engine.coefficients, controls, sampleRate);
+    if (engine.form == EngineForm::kAvx512)
         return processStereoDoubleAvx512(engine, c, inputs, outputs, frames);
     const double* inL = inputs[0];
     const double* inR = inputs[1];

@@ -19,17 +19,20 @@ struct StereoEngine {
     uint32_t noiseStateL;
     uint32_t noiseStateR;
     EngineForm form; // which implementation runs the blocks; all give the same bits
+    CoefficientCache coefficients;
 };
 
 // Zeroes all crossover memory and phases, then seeds left and right, in that
-// order, and takes the chosen form (chosenEngineForm()).
+// order, takes the chosen form (chosenEngineForm()) and forgets the cached
+// coefficients.
 void resetStereoEngine(StereoEngine& engine, RandomDraw draw);
 
 ChannelState leftChannel(const StereoEngine& engine) noexcept;
 ChannelState rightChannel(const StereoEngine& engine) noexcept;
 
-// Audio thread. Coefficients are computed once from `controls` and
-// `sampleRate` before the first frame; frames <= 0 process nothing. Both
+// Audio thread. Coefficients come from `controls` and `sampleRate` once,
+// before the first frame (kept from the last block while both stay the
+// same); frames <= 0 process nothing. Both
 // inputs of a frame are read before either output is written, so in-place and
 // crossed buffers are safe.
 void processStereoSingle(StereoEngine& engine, const ControlSet& controls, double sampleRate,

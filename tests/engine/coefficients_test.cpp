@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace sorvel {
@@ -109,6 +110,57 @@ TEST(Coefficients, RateOfExactlyOneGivesOneSampleHold) {
     const BlockCoefficients c = computeBlockCoefficients(defaultControls(), hiBase * 44100.0);
     ASSERT_EQ(c.holdRate[0], 1.0);
     EXPECT_EQ(c.holdLength[0], 1);
+}
+
+// The cache must form the coefficients again on any change at all, to the
+// last bit of a control or of the rate, and only then.
+TEST(Coefficients, CacheFormsThemAgainOnAnyChangeOfAControlOrTheRate) {
+    const auto sameBits = [](const BlockCoefficients& a, const BlockCoefficients& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    const ControlSet base = allControls(0.3f);
+    CoefficientCache cache{};
+    EXPECT_TRUE(sameBits(cachedBlockCoefficients(cache, base, 44100.0),
+                         computeBlockCoefficients(base, 44100.0)));
+
+    struct Case {
+        const char* what;
+        int control; // -1: the rate changes instead
+        float value;
+        double rate;
+    };
+    const Case cases[] = {
+        {"one step up of each control", 0, std::nextafter(0.3f, 1.0f), 44100.0},
+        {"", 7, std::nextafter(0.3f, 0.0f), 44100.0},
+        {"negative zero after zero", 3, -0.0f, 44100.0},
+        {"zero after negative zero", 3, 0.0f, 44100.0},
+        {"one step of the rate", -1, 0.0f, std::nextafter(44100.0, 0.0)},
+        {"a new rate", -1, 0.0f, 96000.0},
+    };
+    ControlSet controls = base;
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        if (tc.control >= 0)
+            controls.value[tc.control] = tc.value;
+        const BlockCoefficients expected = computeBlockCoefficients(controls, tc.rate);
+        EXPECT_TRUE(sameBits(cachedBlockCoefficients(cache, controls, tc.rate), expected));
+        // Asked again with the same controls: the same bits.
+        EXPECT_TRUE(sameBits(cachedBlockCoefficients(cache, controls, tc.rate), expected));
+    }
+    for (int control = 0; control < kNumParameters; ++control) {
+        SCOPED_TRACE(control);
+        ControlSet changed = controls;
+        changed.value[control] = 0.75f;
+        EXPECT_TRUE(sameBits(cachedBlockCoefficients(cache, changed, 96000.0),
+                             computeBlockCoefficients(changed, 96000.0)));
+        EXPECT_TRUE(sameBits(cachedBlockCoefficients(cache, controls, 96000.0),
+                             computeBlockCoefficients(controls, 96000.0)));
+    }
+    // A forgotten cache forms them again even for the same inputs.
+    cache.coefficients = BlockCoefficients{};
+    cache.valid = false;
+    EXPECT_TRUE(sameBits(cachedBlockCoefficients(cache, controls, 96000.0),
+                         computeBlockCoefficients(controls, 96000.0)));
 }
 
 } // namespace
