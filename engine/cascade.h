@@ -91,6 +91,7 @@ struct PhaseStep {
 
 inline PhaseStep advancePhases(const BlockCoefficients& c, PhaseState& phases) noexcept {
     PhaseStep step;
+#pragma GCC unroll 3
     for (int k = 0; k < kNumCrossovers; ++k) {
         const double p = c.holdStep[k] + phases.holdPhase[k];
         step.fire[k] = p > c.holdThreshold[k];
@@ -125,6 +126,7 @@ template <typename Lane>
 inline void processCascade(const BlockCoefficients& c, PhaseState& phases,
                            ChannelStateOf<Lane>& channel, Lane& sample) noexcept {
     const PhaseStep step = advancePhases(c, phases);
+#pragma GCC unroll 3
     for (int stage = 0; stage < kNumStages; ++stage)
         processStage(stage, c, step, channel, sample);
 }
