@@ -14,6 +14,10 @@ void processStereoSingleAvx512(StereoEngine&, const BlockCoefficients&, const fl
                                float* const*, int32_t) noexcept {}
 void processStereoDoubleAvx512(StereoEngine&, const BlockCoefficients&, const double* const*,
                                double* const*, int32_t) noexcept {}
+void processStereoSingleAvx2(StereoEngine&, const BlockCoefficients&, const float* const*,
+                             float* const*, int32_t) noexcept {}
+void processStereoDoubleAvx2(StereoEngine&, const BlockCoefficients&, const double* const*,
+                             double* const*, int32_t) noexcept {}
 void processMonoAvx2(MonoEngine&, const BlockCoefficients&, const float*, float*, uint32_t,
                      uint32_t) noexcept {}
 void processMonoAvx512(MonoEngine&, const BlockCoefficients&, const float*, float*, uint32_t,

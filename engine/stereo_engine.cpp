@@ -56,6 +56,8 @@ void processStereoSingle(StereoEngine& engine, const ControlSet& controls, doubl
     const BlockCoefficients c = cachedBlockCoefficients(engine.coefficients, controls, sampleRate);
     if (engine.form == EngineForm::kAvx512)
         return processStereoSingleAvx512(engine, c, inputs, outputs, frames);
+    if (engine.form == EngineForm::kAvx2)
+        return processStereoSingleAvx2(engine, c, inputs, outputs, frames);
     const float* inL = inputs[0];
     const float* inR = inputs[1];
     float* outL = outputs[0];
@@ -83,6 +85,8 @@ void processStereoDouble(StereoEngine& engine, const ControlSet& controls, doubl
     const BlockCoefficients c = cachedBlockCoefficients(engine.coefficients, controls, sampleRate);
     if (engine.form == EngineForm::kAvx512)
         return processStereoDoubleAvx512(engine, c, inputs, outputs, frames);
+    if (engine.form == EngineForm::kAvx2)
+        return processStereoDoubleAvx2(engine, c, inputs, outputs, frames);
     const double* inL = inputs[0];
     const double* inR = inputs[1];
     double* outL = outputs[0];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/cascade.h"
+#include "engine/chunk_scratch.h"
 #include "engine/controls.h"
 #include "engine/engine_form.h"
 #include "engine/noise.h"
@@ -20,6 +21,7 @@ struct StereoEngine {
     uint32_t noiseStateR;
     EngineForm form; // which implementation runs the blocks; all give the same bits
     CoefficientCache coefficients;
+    ChunkScratch scratch;
 };
 
 // Zeroes all crossover memory and phases, then seeds left and right, in that

@@ -18,6 +18,12 @@ void processStereoSingleAvx512(StereoEngine& engine, const BlockCoefficients& c,
 void processStereoDoubleAvx512(StereoEngine& engine, const BlockCoefficients& c,
                                const double* const* inputs, double* const* outputs,
                                int32_t frames) noexcept;
+void processStereoSingleAvx2(StereoEngine& engine, const BlockCoefficients& c,
+                             const float* const* inputs, float* const* outputs,
+                             int32_t frames) noexcept;
+void processStereoDoubleAvx2(StereoEngine& engine, const BlockCoefficients& c,
+                             const double* const* inputs, double* const* outputs,
+                             int32_t frames) noexcept;
 void processMonoAvx2(MonoEngine& engine, const BlockCoefficients& c, const float* source,
                      float* destination, uint32_t frames, uint32_t stride) noexcept;
 void processMonoAvx512(MonoEngine& engine, const BlockCoefficients& c, const float* source,
