@@ -8,7 +8,7 @@
 namespace sorvel {
 namespace {
 
-using Scratch = ChunkScratchOf<StereoLanes>;
+using Scratch = ChunkScratch;
 
 // The guard of every sample of the chunk, and the noise states its output
 // steps leave: the noise states never depend on the signal. Every input of

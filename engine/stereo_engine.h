@@ -21,7 +21,7 @@ struct StereoEngine {
     uint32_t noiseStateR;
     EngineForm form; // which implementation runs the blocks; all give the same bits
     CoefficientCache coefficients;
-    ChunkScratchOf<StereoLanes> scratch; // working space of the chunked forms
+    ChunkScratch scratch; // working space of the chunked forms
 };
 
 // Zeroes all crossover memory and phases, then seeds left and right, in that
