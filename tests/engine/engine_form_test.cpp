@@ -59,8 +59,16 @@ std::vector<float> oddSignal(size_t frames, double phase) {
             s[at] = specials[k];
     for (size_t at = frames / 2; at < frames / 2 + 40 && at < frames; ++at)
         s[at] = 0.0f; // a stretch of silence
+    // A stretch just loud enough to pass the guard: with vanishing gains it
+    // comes out below the smallest normal float.
+    for (size_t at = frames / 4; at < frames / 4 + 200 && at < frames; ++at)
+        s[at] = at % 2 == 0 ? 2e-23f : -2e-23f;
     return s;
 }
+
+// The float control that brings a band's gain closest to zero: its cube
+// nearly cancels the lift of 2.
+constexpr float kVanishingGain = -1.7599210739135742f;
 
 struct Setting {
     const char* name;
@@ -103,6 +111,11 @@ std::vector<Setting> settings() {
         {"infinite points, long low holds", 48000.0,
          withValues({{kHighGain, 3e38f}, {kHighMidFreq, 1e30f}, {kBassFreq, 0.0f}})},
         {"odd rate", 1.0, withValues({{kHighFreq, 0.9f}})},
+        {"vanishing gains", 44100.0,
+         withValues({{kHighGain, kVanishingGain},
+                     {kHighMidGain, kVanishingGain},
+                     {kLowMidGain, kVanishingGain},
+                     {kBassGain, kVanishingGain}})},
     };
 }
 
@@ -190,6 +203,27 @@ template <typename Sample> void compareStereo(EngineForm form, const Setting& se
     EXPECT_TRUE(bitsEqual(bufL, refL));
     EXPECT_TRUE(bitsEqual(bufR, refR));
     expectSameState(wide, reference);
+}
+
+// The setting that drives the output step's rare path (a float result of
+// zero or below the normal range) must reach it, or the comparison below
+// would not cover that path.
+TEST(EngineForms, VanishingGainsReachTheSmallestFloats) {
+    const std::vector<Setting> all = settings();
+    const auto vanishing = std::find_if(all.begin(), all.end(), [](const Setting& setting) {
+        return std::string(setting.name) == "vanishing gains";
+    });
+    ASSERT_NE(vanishing, all.end());
+    const std::vector<float> in = oddSignal(kFrames, 0.0);
+    std::vector<float> out(kFrames);
+    StereoEngine engine = freshStereo(EngineForm::kBaseline);
+    const float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {out.data(), out.data()};
+    processStereoSingle(engine, vanishing->controls, vanishing->rate, inputs, outputs,
+                        int32_t(kFrames));
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float sample) {
+        return std::fabs(sample) < std::numeric_limits<float>::min();
+    }));
 }
 
 TEST(EngineForms, StereoFormsMatchTheBaselineInBlocksOfAnyLength) {
