@@ -55,27 +55,28 @@ void clearOverrun(ChunkScratch& scratch, int32_t frames) noexcept {
     }
 }
 
-// advancePhases of cascade.h for every sample of the chunk. Holds of one
-// sample end at every sample (their step exceeds the threshold from any
-// phase), leaving the phase at zero; runSingleSampleHolds needs no series.
-void advancePhasesOverChunk(ChunkScratch& scratch, const BlockCoefficients& c, PhaseState& phases,
-                            int32_t frames) noexcept {
+// advancePhases of cascade.h for sample i of the chunk, noting where each
+// hold stands. Holds of one sample end at every sample (their step exceeds
+// the threshold from any phase), leaving the phase at zero;
+// runSingleSampleHolds needs no positions for them. The phases are serial
+// chains of their own, as the noise states are: the caller runs them in
+// one loop, so that they overlap.
+[[gnu::always_inline]] inline void advancePhasesAt(ChunkScratch& scratch,
+                                                   const BlockCoefficients& c, PhaseState& phases,
+                                                   int32_t i) noexcept {
     for (int k = 0; k < kNumCrossovers; ++k) {
         if (c.holdLength[k] == 1) {
             phases.holdPhase[k] = 0.0;
             continue;
         }
-        double phase = phases.holdPhase[k];
-        for (int32_t i = 0; i < frames; ++i) {
-            const double p = c.holdStep[k] + phase;
-            const bool fire = p > c.holdThreshold[k];
-            phase = fire ? 0.0 : p;
-            scratch.fire[k][i] = fire;
-            scratch.t[k].at[i] = StereoLanes{phase, phase};
-            const double u = 1.0 - phase;
-            scratch.u[k].at[i] = StereoLanes{u, u};
-        }
+        const double p = c.holdStep[k] + phases.holdPhase[k];
+        const bool fire = p > c.holdThreshold[k];
+        const double phase = fire ? 0.0 : p;
         phases.holdPhase[k] = phase;
+        scratch.fire[k][i] = fire;
+        scratch.t[k].at[i] = StereoLanes{phase, phase};
+        const double u = 1.0 - phase;
+        scratch.u[k].at[i] = StereoLanes{u, u};
     }
 }
 
@@ -201,11 +202,11 @@ void sumBands(ChunkScratch& scratch, const BlockCoefficients& c, int32_t frames)
 }
 
 // The cascade for the chunk in scratch.signal, which holds the guarded
-// inputs: afterwards it holds the values for the output step.
-void runChunkCascade(ChunkScratch& scratch, const BlockCoefficients& c, PhaseState& phases,
+// inputs, after advancePhasesAt for each of its samples: afterwards it holds
+// the values for the output step.
+void runChunkCascade(ChunkScratch& scratch, const BlockCoefficients& c,
                      StereoChannelState& channels, int32_t frames) noexcept {
     clearOverrun(scratch, frames);
-    advancePhasesOverChunk(scratch, c, phases, frames);
     for (int stage = 0; stage < kNumStages; ++stage) {
         for (int k = 0; k < kNumCrossovers; ++k) {
             const PairSeries& input = k == 0 ? scratch.signal : scratch.smooth[k - 1];

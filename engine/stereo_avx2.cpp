@@ -12,16 +12,18 @@ namespace {
 
 using Scratch = ChunkScratch;
 
-// The guard of every sample of the chunk, and the noise states its output
-// steps leave: the noise states never depend on the signal. Every input of
-// the chunk is read here, before any output of it is written, so in-place
-// and crossed buffers stay safe.
+// The guard and the phase step of every sample of the chunk, and the noise
+// states its output steps leave: neither the noise states nor the phases
+// depend on the signal, and their serial chains overlap in one loop. Every
+// input of the chunk is read here, before any output of it is written, so
+// in-place and crossed buffers stay safe.
 template <typename Sample>
-void guardChunk(StereoEngine& engine, const Sample* const* inputs, int32_t start,
-                int32_t frames) noexcept {
+void prepareChunk(StereoEngine& engine, const BlockCoefficients& c, const Sample* const* inputs,
+                  int32_t start, int32_t frames) noexcept {
     Scratch& scratch = engine.scratch;
     uint32_t noiseL = engine.noiseStateL;
     uint32_t noiseR = engine.noiseStateR;
+    PhaseState phases = engine.phases;
     for (int32_t i = 0; i < frames; ++i) {
         const StereoLanes sample = {double(inputs[0][start + i]), double(inputs[1][start + i])};
         scratch.signal.at[i] = guardInputs(sample, noiseL, noiseR);
@@ -30,9 +32,11 @@ void guardChunk(StereoEngine& engine, const Sample* const* inputs, int32_t start
         separateNoise(noiseL, noiseR);
         scratch.ditherState[i][0] = noiseL;
         scratch.ditherState[i][1] = noiseR;
+        advancePhasesAt(scratch, c, phases, i);
     }
     engine.noiseStateL = noiseL;
     engine.noiseStateR = noiseR;
+    engine.phases = phases;
 }
 
 // One sample's output step, as the baseline takes it.
@@ -106,8 +110,8 @@ void processStereoInChunks(StereoEngine& engine, const BlockCoefficients& c,
                            int32_t frames) noexcept {
     for (int32_t start = 0; start < frames; start += kChunkFrames) {
         const int32_t chunk = frames - start < kChunkFrames ? frames - start : kChunkFrames;
-        guardChunk(engine, inputs, start, chunk);
-        runChunkCascade(engine.scratch, c, engine.phases, engine.channels, chunk);
+        prepareChunk(engine, c, inputs, start, chunk);
+        runChunkCascade(engine.scratch, c, engine.channels, chunk);
         writeChunk(engine.scratch, outputs, start, chunk);
     }
 }
