@@ -30,8 +30,14 @@ namespace {
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(first), second, 1);
 }
 
+// The scratch lies in the engine, which the plug-ins place at 16-byte
+// boundaries only: no load or store here may assume more.
 [[gnu::always_inline]] inline __m256d loadTwoSamples(const StereoLanes* at) noexcept {
-    return _mm256_load_pd(&at[0][0]);
+    return _mm256_loadu_pd(&at[0][0]);
+}
+
+[[gnu::always_inline]] inline void storeTwoSamples(StereoLanes* at, __m256d values) noexcept {
+    _mm256_storeu_pd(&at[0][0], values);
 }
 
 // The curve of cascade.h for two samples of both channels.
@@ -119,7 +125,7 @@ void runCrossover(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& memory, i
             twoSamples(first.pointOld, held.pointOld), twoSamples(first.pointMid, held.pointMid),
             twoSamples(first.pointNew, held.pointNew), loadTwoSamples(&scratch.t[k].at[i]),
             loadTwoSamples(&scratch.u[k].at[i]), scale);
-        _mm256_store_pd(&scratch.smooth[k].at[i][0], out);
+        storeTwoSamples(&scratch.smooth[k].at[i], out);
     }
     if (frames % 2 != 0) {
         // The last sample alone; the other half runs on zeros.
@@ -130,7 +136,7 @@ void runCrossover(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& memory, i
             curve(twoSamples(held.pointOld, none), twoSamples(held.pointMid, none),
                   twoSamples(held.pointNew, none), loadTwoSamples(&scratch.t[k].at[i]),
                   loadTwoSamples(&scratch.u[k].at[i]), scale);
-        _mm256_store_pd(&scratch.smooth[k].at[i][0], out);
+        storeTwoSamples(&scratch.smooth[k].at[i], out);
     }
     memory.holdSum[stage] = held.holdSum;
     memory.pointNew[stage] = held.pointNew;
@@ -172,7 +178,7 @@ void runSingleSampleHolds(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& m
         const __m256d out =
             curve(_mm256_loadu_pd(&points[i][0]), _mm256_loadu_pd(&points[i + 1][0]),
                   _mm256_loadu_pd(&points[i + 2][0]), t, u, scale);
-        _mm256_store_pd(&scratch.smooth[k].at[i][0], out);
+        storeTwoSamples(&scratch.smooth[k].at[i], out);
     }
 }
 
@@ -197,7 +203,7 @@ void sumBands(ChunkScratch& scratch, const BlockCoefficients& c, int32_t frames)
                                                       _mm256_mul_pd(hmid, gainHMid)),
                                         _mm256_mul_pd(lmid, gainLMid)),
                           _mm256_mul_pd(bass, gainBass));
-        _mm256_store_pd(&scratch.signal.at[i][0], sum);
+        storeTwoSamples(&scratch.signal.at[i], sum);
     }
 }
 

@@ -15,7 +15,7 @@ inline constexpr int32_t kChunkFrames = 64;
 
 // One left/right pair per sample of the chunk, and one more: vectors take two
 // samples at a time, so a chunk of odd length runs on into it.
-struct alignas(32) PairSeries {
+struct PairSeries {
     StereoLanes at[kChunkFrames + 1];
 };
 
@@ -27,7 +27,7 @@ struct ChunkScratch {
     bool fire[kNumCrossovers][kChunkFrames];
     // Points of a crossover whose holds last one sample: the two held before
     // the chunk, then one per sample.
-    alignas(32) StereoLanes singleSamplePoints[2 + kChunkFrames + 1];
+    StereoLanes singleSamplePoints[2 + kChunkFrames + 1];
     uint32_t ditherState[kChunkFrames][2]; // per sample: left, right
 };
 

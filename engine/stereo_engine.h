@@ -24,6 +24,9 @@ struct StereoEngine {
     ChunkScratch scratch; // working space of the chunked forms
 };
 
+// The plug-ins place their instances, engine included, at 16-byte boundaries.
+static_assert(alignof(StereoEngine) <= 16, "no engine member may need more than 16-byte alignment");
+
 // Zeroes all crossover memory and phases, then seeds left and right, in that
 // order, takes the chosen form (chosenEngineForm()) and forgets the cached
 // coefficients.

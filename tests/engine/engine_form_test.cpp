@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,31 @@ TEST(EngineForms, VanishingGainsReachTheSmallestFloats) {
     EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float sample) {
         return std::fabs(sample) < std::numeric_limits<float>::min();
     }));
+}
+
+// The plug-ins place their instances at 16-byte boundaries only: every form
+// must run on an engine that lies at an odd multiple of 16 bytes.
+TEST(EngineForms, StereoFormsRunOnEnginesAtSixteenByteBoundaries) {
+    const std::vector<float> l = oddSignal(kFrames, 0.0), r = oddSignal(kFrames, 1.3);
+    for (const EngineForm form : kEngineForms) {
+        if (!engineFormRuns(form))
+            continue;
+        SCOPED_TRACE(engineFormName(form));
+        std::vector<unsigned char> storage(sizeof(StereoEngine) + 64);
+        const uintptr_t base = reinterpret_cast<uintptr_t>(storage.data());
+        const uintptr_t at = ((base + 63) & ~uintptr_t(63)) + 16;
+        StereoEngine& engine = *new (reinterpret_cast<void*>(at)) StereoEngine(freshStereo(form));
+        StereoEngine reference = freshStereo(EngineForm::kBaseline);
+        std::vector<float> outL(kFrames), outR(kFrames), refL(kFrames), refR(kFrames);
+        const float* in[2] = {l.data(), r.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        float* refOut[2] = {refL.data(), refR.data()};
+        processStereoSingle(engine, defaultControls(), 44100.0, in, out, int32_t(kFrames));
+        processStereoSingle(reference, defaultControls(), 44100.0, in, refOut, int32_t(kFrames));
+        EXPECT_TRUE(bitsEqual(outL, refL));
+        EXPECT_TRUE(bitsEqual(outR, refR));
+        engine.~StereoEngine();
+    }
 }
 
 TEST(EngineForms, StereoFormsMatchTheBaselineInBlocksOfAnyLength) {
