@@ -31,13 +31,14 @@ namespace {
 }
 
 // The scratch lies in the engine, which the plug-ins place at 16-byte
-// boundaries only: no load or store here may assume more.
+// boundaries only: no load or store here may assume more. (The unaligned
+// load and store intrinsics access memory as may-alias types.)
 [[gnu::always_inline]] inline __m256d loadTwoSamples(const StereoLanes* at) noexcept {
-    return _mm256_loadu_pd(&at[0][0]);
+    return _mm256_loadu_pd(reinterpret_cast<const double*>(at));
 }
 
 [[gnu::always_inline]] inline void storeTwoSamples(StereoLanes* at, __m256d values) noexcept {
-    _mm256_storeu_pd(&at[0][0], values);
+    _mm256_storeu_pd(reinterpret_cast<double*>(at), values);
 }
 
 // The curve of cascade.h for two samples of both channels.
@@ -164,7 +165,7 @@ void runSingleSampleHolds(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& m
     for (int32_t i = 0; i < frames; i += 2) {
         const __m256d sum =
             _mm256_add_pd(_mm256_mul_pd(loadTwoSamples(&input.at[i]), step), holdSum);
-        _mm256_storeu_pd(&points[i + 2][0], _mm256_mul_pd(weight, sum));
+        storeTwoSamples(&points[i + 2], _mm256_mul_pd(weight, sum));
         holdSum = _mm256_setzero_pd();
     }
     memory.pointOld[stage] = points[frames - 1];
@@ -175,9 +176,8 @@ void runSingleSampleHolds(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& m
     const __m256d u = _mm256_set1_pd(1.0); // 1 - t
     const __m256d scale = _mm256_set1_pd(c.smoothScale[k]);
     for (int32_t i = 0; i < frames; i += 2) {
-        const __m256d out =
-            curve(_mm256_loadu_pd(&points[i][0]), _mm256_loadu_pd(&points[i + 1][0]),
-                  _mm256_loadu_pd(&points[i + 2][0]), t, u, scale);
+        const __m256d out = curve(loadTwoSamples(&points[i]), loadTwoSamples(&points[i + 1]),
+                                  loadTwoSamples(&points[i + 2]), t, u, scale);
         storeTwoSamples(&scratch.smooth[k].at[i], out);
     }
 }
