@@ -1,5 +1,6 @@
 // The Sorvel Audio Unit: an effect whose eight controls live in the kit's
-// global parameter element and whose kernels run the engine per channel.
+// global parameter element and whose kernels hold one engine per channel,
+// run two channels at a time.
 #pragma once
 
 #include "au/kit/AUEffectBase.h"
@@ -43,6 +44,14 @@ public:
     bool SupportsTail() override;
     // Main thread, inside Initialize.
     AUKernelBase* NewKernel() override;
+    // Render thread only. Reads the sample rate and the eight controls once,
+    // then runs the channels through the engine two at a time
+    // (processMonoPair), which gives each channel the samples its own kernel
+    // gives it; a last odd channel alone. The output is marked silent
+    // exactly when the input is.
+    OSStatus ProcessBufferLists(AudioUnitRenderActionFlags& ioActionFlags,
+                                const AudioBufferList& input, AudioBufferList& output,
+                                UInt32 frames) override;
 
     class SorvelKernel : public AUKernelBase {
     public:
@@ -58,10 +67,14 @@ public:
                      UInt32 channelStride, bool& ioSilence) noexcept override;
 
         const sorvel::MonoEngine& Engine() const { return mEngine; }
+        sorvel::MonoEngine& Engine() { return mEngine; }
 
     private:
         sorvel::MonoEngine mEngine{}; // Reset gives it its real start
     };
+
+private:
+    sorvel::ChunkScratch mPairScratch; // working space of processMonoPair
 };
 
 } // namespace sorvel::au

@@ -78,6 +78,27 @@ void perChannel(benchmark::State& state, double rate, ControlSet controls, Engin
     }
 }
 
+// Two channels of one unit in one pass, as the Audio Unit runs them; the
+// table halves the cost per frame to give it per channel.
+void channelPair(benchmark::State& state, double rate, ControlSet controls, EngineForm form) {
+    forceEngineForm(form);
+    MonoEngine first, second;
+    resetMonoEngine(first, std::rand);
+    resetMonoEngine(second, std::rand);
+    static ChunkScratch scratch;
+    const std::vector<float> a = testSignal(0), b = testSignal(1);
+    std::vector<float> in(2 * kBlock), out(2 * kBlock);
+    for (int i = 0; i < kBlock; ++i) {
+        in[size_t(2 * i)] = a[size_t(i)];
+        in[size_t(2 * i + 1)] = b[size_t(i)];
+    }
+    for (auto _ : state) {
+        processMonoPair(first, second, scratch, controls, rate, in.data(), out.data(),
+                        in.data() + 1, out.data() + 1, kBlock, 2);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
 void biquads(benchmark::State& state, double rate, ControlSet controls, EngineForm) {
     const bool boosted = controls.value[kHighGain] != 0.5f;
     FourBandBiquads eq(rate, boosted ? 6.0 : 0.0);
@@ -101,7 +122,10 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         Body body;
-    } processors[] = {{"stereo32", stereo32}, {"stereo64", stereo64}, {"perChannel", perChannel}};
+    } processors[] = {{"stereo32", stereo32},
+                      {"stereo64", stereo64},
+                      {"perChannel", perChannel},
+                      {"channelPair", channelPair}};
     std::vector<EngineForm> forms;
     for (const EngineForm form : sorvel::kEngineForms)
         if (sorvel::engineFormRuns(form))
@@ -145,11 +169,13 @@ int main(int argc, char** argv) {
     RatioReporter reporter(kBlock);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    // perChan/s32 compares one channel of the per-channel form with a stereo
-    // frame of the same form.
+    // perChan is one channel alone, pairChan one channel of a pair run
+    // together (channelPair halved); each is compared with a stereo frame of
+    // the same form.
     std::printf("\nns per frame (CPU, fastest repetition) and ratios, block %d\n", kBlock);
-    std::printf("%-14s %-9s %9s %9s %9s %9s %11s %11s %11s\n", "case", "form", "stereo32",
-                "stereo64", "perChan", "biquad", "s32/biquad", "s64/biquad", "perChan/s32");
+    std::printf("%-14s %-9s %9s %9s %9s %9s %9s %11s %11s %11s %12s\n", "case", "form", "stereo32",
+                "stereo64", "perChan", "pairChan", "biquad", "s32/biquad", "s64/biquad",
+                "perChan/s32", "pairChan/s32");
     for (double rate : rates)
         for (const auto& setting : settings)
             for (const EngineForm form : forms) {
@@ -158,12 +184,14 @@ int main(int argc, char** argv) {
                 const double s32 = reporter.fastest("stereo32" + suffix);
                 const double s64 = reporter.fastest("stereo64" + suffix);
                 const double pc = reporter.fastest("perChannel" + suffix);
+                const double pair = reporter.fastest("channelPair" + suffix) / 2.0;
                 const double bq = reporter.fastest("biquadStereo" + where);
-                if (std::isnan(s32 + s64 + pc + bq))
+                if (std::isnan(s32 + s64 + pc + pair + bq))
                     continue; // filtered out on the command line
-                std::printf("%-14s %-9s %9.2f %9.2f %9.2f %9.2f %11.2f %11.2f %11.2f\n",
-                            where.c_str() + 1, sorvel::engineFormName(form), s32, s64, pc, bq,
-                            s32 / bq, s64 / bq, pc / s32);
+                std::printf(
+                    "%-14s %-9s %9.2f %9.2f %9.2f %9.2f %9.2f %11.2f %11.2f %11.2f %12.2f\n",
+                    where.c_str() + 1, sorvel::engineFormName(form), s32, s64, pc, pair, bq,
+                    s32 / bq, s64 / bq, pc / s32, pair / s32);
             }
     benchmark::Shutdown();
     return 0;

@@ -22,6 +22,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace sorvel {
 namespace {
 
@@ -51,7 +53,7 @@ namespace {
 }
 
 // A chunk of odd length runs its last vector on into zeros after its end.
-void clearOverrun(ChunkScratch& scratch, int32_t frames) noexcept {
+inline void clearOverrun(ChunkScratch& scratch, int32_t frames) noexcept {
     if (frames % 2 == 0)
         return;
     scratch.signal.at[frames] = StereoLanes{};
@@ -108,9 +110,9 @@ struct HeldPoints {
 
 // Crossover k of one stage through the chunk: the hold sums serially, the
 // curve two samples at a time from the points in registers.
-void runCrossover(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& memory, int stage,
-                  const BlockCoefficients& c, int k, const PairSeries& input,
-                  int32_t frames) noexcept {
+inline void runCrossover(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& memory, int stage,
+                         const BlockCoefficients& c, int k, const PairSeries& input,
+                         int32_t frames) noexcept {
     HeldPoints held = {memory.holdSum[stage], memory.pointNew[stage], memory.pointMid[stage],
                        memory.pointOld[stage]};
     const double step = c.holdStep[k];
@@ -151,9 +153,9 @@ void runCrossover(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& memory, i
 // chain from one sample to the next. Sample i's points are entries i, i + 1
 // and i + 2 of `points`, which begins with the two points held before the
 // chunk.
-void runSingleSampleHolds(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& memory, int stage,
-                          const BlockCoefficients& c, int k, const PairSeries& input,
-                          int32_t frames) noexcept {
+inline void runSingleSampleHolds(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& memory,
+                                 int stage, const BlockCoefficients& c, int k,
+                                 const PairSeries& input, int32_t frames) noexcept {
     StereoLanes* points = scratch.singleSamplePoints;
     points[0] = memory.pointMid[stage];
     points[1] = memory.pointNew[stage];
@@ -184,7 +186,7 @@ void runSingleSampleHolds(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& m
 
 // The band sums of one stage for every sample of the chunk: its crossovers'
 // outputs and its input give its output, in place of the input.
-void sumBands(ChunkScratch& scratch, const BlockCoefficients& c, int32_t frames) noexcept {
+inline void sumBands(ChunkScratch& scratch, const BlockCoefficients& c, int32_t frames) noexcept {
     const __m256d gainHigh = _mm256_set1_pd(c.gainHigh);
     const __m256d gainHMid = _mm256_set1_pd(c.gainHMid);
     const __m256d gainLMid = _mm256_set1_pd(c.gainLMid);
@@ -207,11 +209,69 @@ void sumBands(ChunkScratch& scratch, const BlockCoefficients& c, int32_t frames)
     }
 }
 
+// The dither sums of two samples of both lanes (noise.h: the sample plus
+// 2^(e + 62) * (centred * 3.553e-44), in double precision), from the values
+// for the output step and the noise states their output steps leave (four
+// in a row, as in ChunkScratch::ditherState): the
+// dither scales from the single-precision exponents of all four lanes at
+// once (ditherScales), the states as doubles (exactly: they are below 2^32).
+// False, leaving `sums` alone, where a lane is zero, subnormal or not finite
+// in single precision: those take the scalar steps.
+[[gnu::always_inline]] inline bool ditherSumsOfTwoSamples(__m256d y, const uint32_t* states,
+                                                          __m256d& sums) noexcept {
+    const __m128i bits = _mm_castps_si128(_mm256_cvtpd_ps(y));
+    const __m128i biased = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xff));
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi32(biased, _mm_setzero_si128()),
+                                         _mm_cmpeq_epi32(biased, _mm_set1_epi32(0xff)));
+    if (!_mm_testz_si128(special, special))
+        return false;
+    // e = biased - 126, and 2^(e + 62) has the biased exponent e + 62 + 1023.
+    const __m256i exponents =
+        _mm256_add_epi64(_mm256_cvtepu32_epi64(biased), _mm256_set1_epi64x(959));
+    const __m256d scales = _mm256_castsi256_pd(_mm256_slli_epi64(exponents, 52));
+    const __m128i stateBits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(states));
+    const __m256d statesBelowHalf =
+        _mm256_cvtepi32_pd(_mm_xor_si128(stateBits, _mm_set1_epi32(int32_t(0x80000000u))));
+    const __m256d stateValues = _mm256_add_pd(statesBelowHalf, _mm256_set1_pd(2147483648.0));
+    const __m256d centred = _mm256_sub_pd(stateValues, _mm256_set1_pd(2147483647.0));
+    sums =
+        _mm256_add_pd(y, _mm256_mul_pd(scales, _mm256_mul_pd(centred, _mm256_set1_pd(3.553e-44))));
+    return true;
+}
+
+// nearSingleRoundingBoundary (extended_dither.h) false for all four sums,
+// all of them in single precision's normal range: their single-precision
+// rounding is then the answer the extended sum gives, as addDitherExtended
+// finds it (the per-channel dither). Lanes that lie elsewhere (rarely) take
+// the scalar steps.
+[[gnu::always_inline]] inline bool clearOfSingleRoundingBoundaries(__m256d sums) noexcept {
+    const __m256i magnitude =
+        _mm256_and_si256(_mm256_castpd_si256(sums), _mm256_set1_epi64x(0x7fffffffffffffffll));
+    const __m256i biased = _mm256_srli_epi64(magnitude, 52);
+    // 897..1150: from 2^-126 up to, not including, 2^128.
+    const __m256i belowRange = _mm256_cmpgt_epi64(_mm256_set1_epi64x(897), biased);
+    const __m256i aboveRange = _mm256_cmpgt_epi64(biased, _mm256_set1_epi64x(1150));
+    // Within that range a single-precision unit is 2^29 double units: the
+    // distance of the bits below it from half a unit.
+    const __m256i offset = _mm256_and_si256(magnitude, _mm256_set1_epi64x((1ll << 29) - 1));
+    const __m256i fromHalf = _mm256_sub_epi64(offset, _mm256_set1_epi64x(1ll << 28));
+    const __m256i near = _mm256_and_si256(_mm256_cmpgt_epi64(fromHalf, _mm256_set1_epi64x(-5)),
+                                          _mm256_cmpgt_epi64(_mm256_set1_epi64x(5), fromHalf));
+    const __m256i elsewhere = _mm256_or_si256(_mm256_or_si256(belowRange, aboveRange), near);
+    return _mm256_testz_si256(elsewhere, elsewhere) != 0;
+}
+
+// Lane `kLane` of four floats, stored without a trip through a general register.
+template <int kLane> void storeLane(float* to, __m128 four) noexcept {
+    const int bits = _mm_extract_ps(four, kLane);
+    std::memcpy(to, &bits, sizeof bits);
+}
+
 // The cascade for the chunk in scratch.signal, which holds the guarded
 // inputs, after advancePhasesAt for each of its samples: afterwards it holds
 // the values for the output step.
-void runChunkCascade(ChunkScratch& scratch, const BlockCoefficients& c,
-                     StereoChannelState& channels, int32_t frames) noexcept {
+inline void runChunkCascade(ChunkScratch& scratch, const BlockCoefficients& c,
+                            StereoChannelState& channels, int32_t frames) noexcept {
     clearOverrun(scratch, frames);
     for (int stage = 0; stage < kNumStages; ++stage) {
         for (int k = 0; k < kNumCrossovers; ++k) {

@@ -28,7 +28,7 @@ struct ChunkScratch {
     // Points of a crossover whose holds last one sample: the two held before
     // the chunk, then one per sample.
     StereoLanes singleSamplePoints[2 + kChunkFrames + 1];
-    uint32_t ditherState[kChunkFrames][2]; // per sample: left, right
+    uint32_t ditherState[kChunkFrames][2]; // per sample, both lanes' after its output step
 };
 
 } // namespace sorvel

@@ -9,9 +9,9 @@ namespace sorvel {
 
 enum class EngineForm : uint8_t {
     kBaseline, // two lanes (SSE2 on x86): every processor the engine builds for
-    kAvx2,     // four lanes: the stereo forms a chunk of samples at a time
-               // (chunk_cascade.h), the per-channel form with its three stages
-               // pipelined across samples; x86-64 only
+    kAvx2,     // four lanes: the stereo forms and pairs of channels a chunk of
+               // samples at a time (chunk_cascade.h), a channel alone with its
+               // three stages pipelined across samples; x86-64 only
     kAvx512,   // eight lanes: a stereo pair's pipelined stages in one vector, and
                // the per-channel form with mask registers; x86-64 only
 };

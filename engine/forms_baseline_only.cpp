@@ -20,6 +20,8 @@ void processStereoDoubleAvx2(StereoEngine&, const BlockCoefficients&, const doub
                              double* const*, int32_t) noexcept {}
 void processMonoAvx2(MonoEngine&, const BlockCoefficients&, const float*, float*, uint32_t,
                      uint32_t) noexcept {}
+void processMonoPairAvx2(MonoEngine&, MonoEngine&, ChunkScratch&, const BlockCoefficients&,
+                         const MonoPairBuffers&, uint32_t, uint32_t) noexcept {}
 void processMonoAvx512(MonoEngine&, const BlockCoefficients&, const float*, float*, uint32_t,
                        uint32_t) noexcept {}
 

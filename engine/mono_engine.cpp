@@ -3,6 +3,7 @@
 #include "engine/wide_forms.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace sorvel {
 
@@ -30,6 +31,26 @@ void processMono(MonoEngine& engine, const ControlSet& controls, double sampleRa
         processCascade(c, engine.phases, engine.channel, sample);
         destination[at] = ditherOutputExtended(sample, engine.noiseState);
     }
+}
+
+void processMonoPair(MonoEngine& first, MonoEngine& second, ChunkScratch& scratch,
+                     const ControlSet& controls, double sampleRate, const float* firstSource,
+                     float* firstDestination, const float* secondSource, float* secondDestination,
+                     uint32_t frames, uint32_t stride) noexcept {
+    const bool together = frames > 0 && first.form == EngineForm::kAvx2 &&
+                          second.form == EngineForm::kAvx2 &&
+                          std::memcmp(&first.phases, &second.phases, sizeof first.phases) == 0;
+    if (!together) {
+        processMono(first, controls, sampleRate, firstSource, firstDestination, frames, stride);
+        processMono(second, controls, sampleRate, secondSource, secondDestination, frames, stride);
+        return;
+    }
+    const BlockCoefficients c = cachedBlockCoefficients(first.coefficients, controls, sampleRate);
+    cachedBlockCoefficients(second.coefficients, controls, sampleRate);
+    processMonoPairAvx2(
+        first, second, scratch, c,
+        MonoPairBuffers{firstSource, firstDestination, secondSource, secondDestination}, frames,
+        stride);
 }
 
 } // namespace sorvel

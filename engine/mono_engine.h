@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/cascade.h"
+#include "engine/chunk_scratch.h"
 #include "engine/controls.h"
 #include "engine/engine_form.h"
 #include "engine/noise.h"
@@ -29,5 +30,16 @@ void resetMonoEngine(MonoEngine& engine, RandomDraw draw);
 void processMono(MonoEngine& engine, const ControlSet& controls, double sampleRate,
                  const float* source, float* destination, uint32_t frames,
                  uint32_t stride) noexcept;
+
+// Two channels of one unit, each with its own engine, in one pass where the
+// engine form allows it: both in the lanes of one vector, which needs their
+// hold phases to be equal (as they are for channels reset together and given
+// the same blocks). Each channel gets exactly the samples and state
+// processMono gives it; otherwise the pass is two processMono calls.
+// `scratch` is the caller's working space. Audio thread.
+void processMonoPair(MonoEngine& first, MonoEngine& second, ChunkScratch& scratch,
+                     const ControlSet& controls, double sampleRate, const float* firstSource,
+                     float* firstDestination, const float* secondSource, float* secondDestination,
+                     uint32_t frames, uint32_t stride) noexcept;
 
 } // namespace sorvel

@@ -5,8 +5,6 @@
 #include "engine/stereo_engine.h"
 #include "engine/wide_forms.h"
 
-#include <cstring>
-
 namespace sorvel {
 namespace {
 
@@ -50,43 +48,20 @@ void writeSample(const Scratch& scratch, float* const* outputs, int32_t start, i
     outputs[1][start + i] = static_cast<float>(sum[1]);
 }
 
-// Lane `lane` of four floats, stored without a trip through a general register.
-template <int kLane> void storeLane(float* to, __m128 four) noexcept {
-    const int bits = _mm_extract_ps(four, kLane);
-    std::memcpy(to, &bits, sizeof bits);
-}
-
-// The output steps two samples at a time: the dither scales from the
-// single-precision exponents of all four lanes at once (ditherScales), the
-// noise states as doubles (exactly: below 2^32), and the sums lane by lane.
-// A pair where any lane is zero, subnormal or not finite takes writeSample.
+// The output steps two samples at a time; a pair where a lane is zero,
+// subnormal or not finite in single precision takes writeSample.
 void writeChunk(const Scratch& scratch, float* const* outputs, int32_t start,
                 int32_t frames) noexcept {
     int32_t i = 0;
     for (; i + 2 <= frames; i += 2) {
-        const __m256d y = loadTwoSamples(&scratch.signal.at[i]);
-        const __m128i bits = _mm_castps_si128(_mm256_cvtpd_ps(y));
-        const __m128i biased = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xff));
-        const __m128i special = _mm_or_si128(_mm_cmpeq_epi32(biased, _mm_setzero_si128()),
-                                             _mm_cmpeq_epi32(biased, _mm_set1_epi32(0xff)));
-        if (!_mm_testz_si128(special, special)) {
+        __m256d sums;
+        if (!ditherSumsOfTwoSamples(loadTwoSamples(&scratch.signal.at[i]),
+                                    &scratch.ditherState[i][0], sums)) {
             writeSample(scratch, outputs, start, i);
             writeSample(scratch, outputs, start, i + 1);
             continue;
         }
-        // e = biased - 126, and 2^(e + 62) has the biased exponent e + 62 + 1023.
-        const __m256i exponents =
-            _mm256_add_epi64(_mm256_cvtepu32_epi64(biased), _mm256_set1_epi64x(959));
-        const __m256d scales = _mm256_castsi256_pd(_mm256_slli_epi64(exponents, 52));
-        const __m128i states =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(&scratch.ditherState[i][0]));
-        const __m256d statesBelowHalf =
-            _mm256_cvtepi32_pd(_mm_xor_si128(states, _mm_set1_epi32(int32_t(0x80000000u))));
-        const __m256d stateValues = _mm256_add_pd(statesBelowHalf, _mm256_set1_pd(2147483648.0));
-        const __m256d centred = _mm256_sub_pd(stateValues, _mm256_set1_pd(2147483647.0));
-        const __m256d sum = _mm256_add_pd(
-            y, _mm256_mul_pd(scales, _mm256_mul_pd(centred, _mm256_set1_pd(3.553e-44))));
-        const __m128 four = _mm256_cvtpd_ps(sum);
+        const __m128 four = _mm256_cvtpd_ps(sums);
         _mm_store_ss(&outputs[0][start + i], four);
         storeLane<1>(&outputs[1][start + i], four);
         storeLane<2>(&outputs[0][start + i + 1], four);

@@ -26,6 +26,16 @@ void processStereoDoubleAvx2(StereoEngine& engine, const BlockCoefficients& c,
                              int32_t frames) noexcept;
 void processMonoAvx2(MonoEngine& engine, const BlockCoefficients& c, const float* source,
                      float* destination, uint32_t frames, uint32_t stride) noexcept;
+struct MonoPairBuffers {
+    const float* firstSource;
+    float* firstDestination;
+    const float* secondSource;
+    float* secondDestination;
+};
+// Both engines' hold phases equal.
+void processMonoPairAvx2(MonoEngine& first, MonoEngine& second, ChunkScratch& scratch,
+                         const BlockCoefficients& c, const MonoPairBuffers& buffers,
+                         uint32_t frames, uint32_t stride) noexcept;
 void processMonoAvx512(MonoEngine& engine, const BlockCoefficients& c, const float* source,
                        float* destination, uint32_t frames, uint32_t stride) noexcept;
 

@@ -264,6 +264,61 @@ TEST(EngineForms, StereoFormsMatchTheBaselineInBlocksOfAnyLength) {
         }
 }
 
+// Two channels of one unit in one pass: each must get exactly what it gets
+// alone, interleaved in place, in blocks of many lengths; channels whose
+// phases differ are run one by one.
+TEST(EngineForms, ChannelPairsMatchEachChannelAlone) {
+    for (const EngineForm form : kEngineForms) {
+        if (!engineFormRuns(form))
+            continue;
+        for (const Setting& setting : settings()) {
+            SCOPED_TRACE(std::string(engineFormName(form)) + ", " + setting.name);
+            const std::vector<float> a = oddSignal(kFrames, 0.0), b = oddSignal(kFrames, 2.1);
+            std::vector<float> interleaved(2 * kFrames), reference(2 * kFrames);
+            for (size_t i = 0; i < kFrames; ++i) {
+                interleaved[2 * i] = reference[2 * i] = a[i];
+                interleaved[2 * i + 1] = reference[2 * i + 1] = b[i];
+            }
+            MonoEngine alone[2] = {freshMono(form), freshMono(form)};
+            MonoEngine paired[2] = {freshMono(form), freshMono(form)};
+            ChunkScratch scratch;
+            inBlocks(kFrames, [&](size_t start, size_t count) {
+                float* at = reference.data() + 2 * start;
+                for (int ch = 0; ch < 2; ++ch)
+                    processMono(alone[ch], setting.controls, setting.rate, at + ch, at + ch,
+                                uint32_t(count), 2);
+                float* pair = interleaved.data() + 2 * start;
+                processMonoPair(paired[0], paired[1], scratch, setting.controls, setting.rate, pair,
+                                pair, pair + 1, pair + 1, uint32_t(count), 2);
+            });
+            EXPECT_TRUE(bitsEqual(interleaved, reference));
+            for (int ch = 0; ch < 2; ++ch) {
+                EXPECT_EQ(
+                    std::memcmp(&paired[ch].channel, &alone[ch].channel, sizeof alone[ch].channel),
+                    0);
+                EXPECT_EQ(
+                    std::memcmp(&paired[ch].phases, &alone[ch].phases, sizeof alone[ch].phases), 0);
+                EXPECT_EQ(paired[ch].noiseState, alone[ch].noiseState);
+            }
+        }
+    }
+    // Phases that differ: the second channel ran one block more.
+    MonoEngine ahead = freshMono(chosenEngineForm()), behind = freshMono(chosenEngineForm());
+    MonoEngine aheadAlone = ahead, behindAlone = behind;
+    float warm[3] = {0.1f, 0.2f, 0.3f};
+    processMono(ahead, defaultControls(), 44100.0, warm, warm, 3, 1);
+    processMono(aheadAlone, defaultControls(), 44100.0, warm, warm, 3, 1);
+    const std::vector<float> a = oddSignal(500, 0.0), b = oddSignal(500, 1.0);
+    std::vector<float> outA(500), outB(500), refA(500), refB(500);
+    ChunkScratch scratch;
+    processMonoPair(ahead, behind, scratch, defaultControls(), 44100.0, a.data(), outA.data(),
+                    b.data(), outB.data(), 500, 1);
+    processMono(aheadAlone, defaultControls(), 44100.0, a.data(), refA.data(), 500, 1);
+    processMono(behindAlone, defaultControls(), 44100.0, b.data(), refB.data(), 500, 1);
+    EXPECT_TRUE(bitsEqual(outA, refA));
+    EXPECT_TRUE(bitsEqual(outB, refB));
+}
+
 TEST(EngineForms, PerChannelFormsMatchTheBaselineInBlocksOfAnyLength) {
     const std::vector<EngineForm> forms = widerFormsThatRun();
     if (forms.empty())

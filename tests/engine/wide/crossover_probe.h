@@ -26,4 +26,8 @@ CrossoverOutcome probeCrossoverAvx512Mono(const CrossoverProbe& probe, const Blo
 CrossoverOutcome probeCrossoverAvx512Stereo(const CrossoverProbe& probe, const BlockCoefficients& c,
                                             int k) noexcept;
 
+// Whether the AVX2 output step of channel pairs takes the four dither sums'
+// single-precision roundings as they are (chunk_cascade.h).
+bool probeClearOfSingleRoundingBoundariesAvx2(const double (&sums)[4]) noexcept;
+
 } // namespace sorvel::test

@@ -4,11 +4,13 @@
 // whose sign the new point decides. Whole renders almost never reach these.
 #include "engine/coefficients.h"
 #include "engine/engine_form.h"
+#include "engine/extended_dither.h"
 #include "product/parameters.h"
 #include "tests/engine/wide/crossover_probe.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -96,6 +98,51 @@ TEST(PipelinedCrossover, EveryLaneGivesTheBitsOfTheScalarStep) {
     }
     if (ran == 0)
         GTEST_SKIP() << "this processor runs no wide form";
+}
+
+// The per-channel output step of channel pairs takes four dither sums'
+// single-precision roundings as they are only where the scalar step would:
+// in single precision's normal range and not next to a rounding boundary.
+// Renders almost never come that close to a boundary, so the sums here do.
+TEST(PipelinedCrossover, PairOutputStepsKeepTheScalarBoundaryTest) {
+    if (!engineFormRuns(EngineForm::kAvx2))
+        GTEST_SKIP() << "this processor does not run the avx2 form";
+    const auto inRange = [](double sum) {
+        const double magnitude = std::fabs(sum);
+        return magnitude >= 0x1p-126 && magnitude < 0x1p128;
+    };
+    std::vector<double> sums = {0.0,
+                                -0.0,
+                                1e-300,
+                                0x1p-127,
+                                0x1p-126,
+                                0x1p128,
+                                -0x1p128,
+                                kInf,
+                                -kInf,
+                                kNaN,
+                                3.4028234663852886e38};
+    // Single-precision rounding boundaries (halfway between two floats) and
+    // the double values up to eight units either side, across the range.
+    for (const double base : {0x1p-126, 1.0, -1.5, 0x1.fffffep127, 12345.678, -0x1p-100}) {
+        const double unit = std::fabs(base) * 0x1p-23;
+        const double boundary = double(float(base)) + unit / 2;
+        for (int step = -8; step <= 8; ++step) {
+            double sum = boundary;
+            for (int k = 0; k < std::abs(step); ++k)
+                sum = std::nextafter(sum, step < 0 ? -kInf : kInf);
+            sums.push_back(sum);
+        }
+    }
+    for (const double sum : sums) {
+        SCOPED_TRACE(sum);
+        const bool scalarTakesItAsIs = inRange(sum) && !nearSingleRoundingBoundary(sum);
+        const double alone[4] = {sum, sum, sum, sum};
+        EXPECT_EQ(test::probeClearOfSingleRoundingBoundariesAvx2(alone), scalarTakesItAsIs);
+        // One such lane among ordinary ones decides for all four.
+        const double mixed[4] = {0.25, -0.75, sum, 3.0};
+        EXPECT_EQ(test::probeClearOfSingleRoundingBoundariesAvx2(mixed), scalarTakesItAsIs);
+    }
 }
 
 } // namespace
