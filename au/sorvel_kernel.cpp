@@ -48,15 +48,15 @@ OSStatus Sorvel::ProcessBufferLists(AudioUnitRenderActionFlags& ioActionFlags,
         return oneBuffer ? static_cast<Float32*>(output.mBuffers[0].mData) + c
                          : static_cast<Float32*>(output.mBuffers[c].mData);
     };
-    const std::vector<AUKernelBase*>& kernels = GetKernelList();
+    const size_t channels = GetKernelList().size();
     const auto engineOf = [&](size_t c) -> sorvel::MonoEngine* {
-        auto* kernel = static_cast<SorvelKernel*>(kernels[c]);
+        auto* kernel = static_cast<SorvelKernel*>(GetKernel(UInt32(c)));
         return kernel != nullptr ? &kernel->Engine() : nullptr;
     };
     size_t c = 0;
-    while (c < kernels.size()) {
+    while (c < channels) {
         sorvel::MonoEngine* first = engineOf(c);
-        sorvel::MonoEngine* second = c + 1 < kernels.size() ? engineOf(c + 1) : nullptr;
+        sorvel::MonoEngine* second = c + 1 < channels ? engineOf(c + 1) : nullptr;
         if (first != nullptr && second != nullptr) {
             sorvel::processMonoPair(*first, *second, mPairScratch, controls, sampleRate, source(c),
                                     destination(c), source(c + 1), destination(c + 1), frames,

@@ -68,6 +68,10 @@ public:
     // Creates or deletes kernels until there is one per output channel.
     void MaintainKernels();
     const std::vector<AUKernelBase*>& GetKernelList() const { return mKernelList; }
+    // The kernel of output channel `index`, or null.
+    AUKernelBase* GetKernel(UInt32 index) const {
+        return index < mKernelList.size() ? mKernelList[index] : nullptr;
+    }
 
     OSStatus Render(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& timeStamp,
                     UInt32 frames) override;
