@@ -1,5 +1,5 @@
-// The cascade of cascade.h for a stereo pair, a chunk of samples at a time,
-// in AVX2.
+// The cascade of cascade.h for a pair of channels, a chunk of samples at a
+// time, in AVX2.
 //
 // Within a chunk, each crossover of each stage runs through every sample
 // before the next one starts: its inputs are then all known, so it can run
@@ -11,9 +11,10 @@
 // sample-by-sample cascade performs on the same values; only the order in
 // which independent samples' operations run differs.
 //
-// Over one channel the serial hold sums dominate, and the per-channel form
-// that pipelines the stages across samples (mono_pipeline.h) is faster, so
-// only the stereo form runs this. Only files compiled with -mavx2 include
+// It runs stereo pairs and pairs of channels of one unit (their hold phases
+// are equal). Over one channel alone the serial hold sums dominate, and the
+// per-channel form that pipelines the stages across samples
+// (mono_pipeline.h) is faster. Only files compiled with -mavx2 include
 // it; everything here has internal linkage, as in stage_pipeline.h.
 #pragma once
 

@@ -1,6 +1,7 @@
-// Working space of the stereo form that runs the cascade a chunk of samples
-// at a time (chunk_cascade.h). It lives in the engine rather than on the
-// audio thread's stack; nothing in it carries from one block to the next.
+// Working space of the processors that run the cascade a chunk of samples at
+// a time (chunk_cascade.h): the AVX2 stereo form, in the engine, and channel
+// pairs, in the unit that runs them; never on the audio thread's stack.
+// Nothing in it carries from one block to the next.
 #pragma once
 
 #include "engine/cascade_lanes.h"

@@ -8,8 +8,6 @@
 namespace sorvel {
 namespace {
 
-using Scratch = ChunkScratch;
-
 // The guard and the phase step of every sample of the chunk, and the noise
 // states its output steps leave: neither the noise states nor the phases
 // depend on the signal, and their serial chains overlap in one loop. Every
@@ -18,7 +16,7 @@ using Scratch = ChunkScratch;
 template <typename Sample>
 void prepareChunk(StereoEngine& engine, const BlockCoefficients& c, const Sample* const* inputs,
                   int32_t start, int32_t frames) noexcept {
-    Scratch& scratch = engine.scratch;
+    ChunkScratch& scratch = engine.scratch;
     uint32_t noiseL = engine.noiseStateL;
     uint32_t noiseR = engine.noiseStateR;
     PhaseState phases = engine.phases;
@@ -38,7 +36,8 @@ void prepareChunk(StereoEngine& engine, const BlockCoefficients& c, const Sample
 }
 
 // One sample's output step, as the baseline takes it.
-void writeSample(const Scratch& scratch, float* const* outputs, int32_t start, int32_t i) noexcept {
+void writeSample(const ChunkScratch& scratch, float* const* outputs, int32_t start,
+                 int32_t i) noexcept {
     const StereoLanes y = scratch.signal.at[i];
     // Both channels' dither sums at once, lane by lane.
     const StereoLanes sum = addNoise(y, ditherScales(y),
@@ -50,7 +49,7 @@ void writeSample(const Scratch& scratch, float* const* outputs, int32_t start, i
 
 // The output steps two samples at a time; a pair where a lane is zero,
 // subnormal or not finite in single precision takes writeSample.
-void writeChunk(const Scratch& scratch, float* const* outputs, int32_t start,
+void writeChunk(const ChunkScratch& scratch, float* const* outputs, int32_t start,
                 int32_t frames) noexcept {
     int32_t i = 0;
     for (; i + 2 <= frames; i += 2) {
@@ -71,7 +70,7 @@ void writeChunk(const Scratch& scratch, float* const* outputs, int32_t start,
         writeSample(scratch, outputs, start, i);
 }
 
-void writeChunk(const Scratch& scratch, double* const* outputs, int32_t start,
+void writeChunk(const ChunkScratch& scratch, double* const* outputs, int32_t start,
                 int32_t frames) noexcept {
     for (int32_t i = 0; i < frames; ++i) {
         outputs[0][start + i] = scratch.signal.at[i][0];
