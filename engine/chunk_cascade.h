@@ -20,6 +20,7 @@
 
 #include "engine/cascade.h"
 #include "engine/chunk_scratch.h"
+#include "engine/noise.h"
 
 #include <immintrin.h>
 
@@ -88,6 +89,36 @@ inline void clearOverrun(ChunkScratch& scratch, int32_t frames) noexcept {
         const double u = 1.0 - phase;
         scratch.u[k].at[i] = StereoLanes{u, u};
     }
+}
+
+// The guard and the phase step of every sample of the chunk, and the noise
+// states its output steps leave: neither the noise states nor the phases
+// depend on the signal, and their serial chains overlap in one loop.
+// `sampleAt(i)` gives sample i of both lanes; every input of the chunk is
+// read here, before any output of it is written, so in-place, crossed and
+// interleaved buffers stay safe. A stereo pair's right noise state takes the
+// separating step (noise.h); two channels of one unit keep theirs apart.
+template <bool kStereoNoise, typename SampleAt>
+[[gnu::always_inline]] inline void prepareChunk(ChunkScratch& scratch, const BlockCoefficients& c,
+                                                PhaseState& phases, uint32_t& noiseFirst,
+                                                uint32_t& noiseSecond, int32_t frames,
+                                                SampleAt sampleAt) noexcept {
+    PhaseState phasesHere = phases;
+    uint32_t first = noiseFirst;
+    uint32_t second = noiseSecond;
+    for (int32_t i = 0; i < frames; ++i) {
+        scratch.signal.at[i] = guardInputs(sampleAt(i), first, second);
+        advanceNoise(first);
+        advanceNoise(second);
+        if constexpr (kStereoNoise)
+            separateNoise(first, second);
+        scratch.ditherState[i][0] = first;
+        scratch.ditherState[i][1] = second;
+        advancePhasesAt(scratch, c, phasesHere, i);
+    }
+    phases = phasesHere;
+    noiseFirst = first;
+    noiseSecond = second;
 }
 
 // The memory of one crossover of one stage, in registers for a chunk.
@@ -220,15 +251,11 @@ inline void sumBands(ChunkScratch& scratch, const BlockCoefficients& c, int32_t 
 // in single precision: those take the scalar steps.
 [[gnu::always_inline]] inline bool ditherSumsOfTwoSamples(__m256d y, const uint32_t* states,
                                                           __m256d& sums) noexcept {
-    const __m128i bits = _mm_castps_si128(_mm256_cvtpd_ps(y));
-    const __m128i biased = _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xff));
-    const __m128i special = _mm_or_si128(_mm_cmpeq_epi32(biased, _mm_setzero_si128()),
-                                         _mm_cmpeq_epi32(biased, _mm_set1_epi32(0xff)));
-    if (!_mm_testz_si128(special, special))
+    __m128i biased;
+    if (!normalSingleExponents(_mm256_cvtpd_ps(y), 4, biased))
         return false;
-    // e = biased - 126, and 2^(e + 62) has the biased exponent e + 62 + 1023.
-    const __m256i exponents =
-        _mm256_add_epi64(_mm256_cvtepu32_epi64(biased), _mm256_set1_epi64x(959));
+    const __m256i exponents = _mm256_add_epi64(_mm256_cvtepu32_epi64(biased),
+                                               _mm256_set1_epi64x(kDitherScaleExponentOffset));
     const __m256d scales = _mm256_castsi256_pd(_mm256_slli_epi64(exponents, 52));
     const __m128i stateBits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(states));
     const __m256d statesBelowHalf =

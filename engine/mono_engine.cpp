@@ -46,7 +46,6 @@ void processMonoPair(MonoEngine& first, MonoEngine& second, ChunkScratch& scratc
         return;
     }
     const BlockCoefficients c = cachedBlockCoefficients(first.coefficients, controls, sampleRate);
-    cachedBlockCoefficients(second.coefficients, controls, sampleRate);
     processMonoPairAvx2(
         first, second, scratch, c,
         MonoPairBuffers{firstSource, firstDestination, secondSource, secondDestination}, frames,

@@ -5,38 +5,13 @@
 // processors that run it.
 #include "engine/chunk_cascade.h"
 #include "engine/mono_engine.h"
+#include "engine/stereo_engine.h"
 #include "engine/wide_forms.h"
 
 #include <cstddef>
 
 namespace sorvel {
 namespace {
-
-StereoChannelState packChannels(const ChannelState& first, const ChannelState& second) noexcept {
-    StereoChannelState packed;
-    for (int k = 0; k < kNumCrossovers; ++k)
-        for (int s = 0; s < kNumStages; ++s) {
-            const CrossoverMemory<double>& a = first.crossover[k];
-            const CrossoverMemory<double>& b = second.crossover[k];
-            CrossoverMemory<StereoLanes>& to = packed.crossover[k];
-            to.holdSum[s] = StereoLanes{a.holdSum[s], b.holdSum[s]};
-            to.pointNew[s] = StereoLanes{a.pointNew[s], b.pointNew[s]};
-            to.pointMid[s] = StereoLanes{a.pointMid[s], b.pointMid[s]};
-            to.pointOld[s] = StereoLanes{a.pointOld[s], b.pointOld[s]};
-        }
-    return packed;
-}
-
-void unpackChannel(const StereoChannelState& packed, int lane, ChannelState& to) noexcept {
-    for (int k = 0; k < kNumCrossovers; ++k)
-        for (int s = 0; s < kNumStages; ++s) {
-            const CrossoverMemory<StereoLanes>& from = packed.crossover[k];
-            to.crossover[k].holdSum[s] = from.holdSum[s][lane];
-            to.crossover[k].pointNew[s] = from.pointNew[s][lane];
-            to.crossover[k].pointMid[s] = from.pointMid[s][lane];
-            to.crossover[k].pointOld[s] = from.pointOld[s][lane];
-        }
-}
 
 // One sample's output steps for both channels, as processMono takes them.
 void writeSample(const ChunkScratch& scratch, const MonoPairBuffers& buffers, uint32_t start,
@@ -61,20 +36,10 @@ void processMonoPairAvx2(MonoEngine& first, MonoEngine& second, ChunkScratch& sc
     for (uint32_t start = 0; start < frames; start += uint32_t(kChunkFrames)) {
         const int32_t chunk =
             frames - start < uint32_t(kChunkFrames) ? int32_t(frames - start) : kChunkFrames;
-        // Guard, noise states and phase steps first, as the stereo form takes
-        // them: every input of the chunk is read before any output is
-        // written, so in-place and interleaved buffers stay safe.
-        for (int32_t i = 0; i < chunk; ++i) {
+        prepareChunk<false>(scratch, c, phases, noiseFirst, noiseSecond, chunk, [&](int32_t i) {
             const size_t at = size_t(start + uint32_t(i)) * stride;
-            const StereoLanes sample = {double(buffers.firstSource[at]),
-                                        double(buffers.secondSource[at])};
-            scratch.signal.at[i] = guardInputs(sample, noiseFirst, noiseSecond);
-            advanceNoise(noiseFirst);
-            advanceNoise(noiseSecond);
-            scratch.ditherState[i][0] = noiseFirst;
-            scratch.ditherState[i][1] = noiseSecond;
-            advancePhasesAt(scratch, c, phases, i);
-        }
+            return StereoLanes{double(buffers.firstSource[at]), double(buffers.secondSource[at])};
+        });
         runChunkCascade(scratch, c, packed, chunk);
         int32_t i = 0;
         for (; i + 2 <= chunk; i += 2) {
@@ -96,8 +61,8 @@ void processMonoPairAvx2(MonoEngine& first, MonoEngine& second, ChunkScratch& sc
         if (i < chunk)
             writeSample(scratch, buffers, start, i, stride);
     }
-    unpackChannel(packed, 0, first.channel);
-    unpackChannel(packed, 1, second.channel);
+    first.channel = channelInLane(packed, 0);
+    second.channel = channelInLane(packed, 1);
     first.phases = phases;
     second.phases = phases;
     first.noiseState = noiseFirst;

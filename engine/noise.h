@@ -30,6 +30,8 @@ inline void seedNoise(uint32_t& state, RandomDraw draw) {
 }
 
 inline constexpr double kLargestFinite = 1.7976931348623157e308;
+// Quieter input (and non-finite input) is replaced by the guard.
+inline constexpr double kQuietestUsable = 1.18e-23;
 
 // Near-silent input becomes tiny positive noise, keeping the crossover memory
 // far above the denormal range. A NaN or an infinity is replaced the same way:
@@ -37,8 +39,6 @@ inline constexpr double kLargestFinite = 1.7976931348623157e308;
 // for three holds, minutes at the longest. The replacement only enters sums
 // that would otherwise be NaN, so every sample that was finite stays the same.
 // Uses the state as the previous sample left it.
-inline constexpr double kQuietestUsable = 1.18e-23;
-
 inline double guardInput(double sample, uint32_t state) noexcept {
     const double magnitude = sample < 0.0 ? -sample : sample;
     const bool usable =

@@ -8,33 +8,6 @@
 namespace sorvel {
 namespace {
 
-// The guard and the phase step of every sample of the chunk, and the noise
-// states its output steps leave: neither the noise states nor the phases
-// depend on the signal, and their serial chains overlap in one loop. Every
-// input of the chunk is read here, before any output of it is written, so
-// in-place and crossed buffers stay safe.
-template <typename Sample>
-void prepareChunk(StereoEngine& engine, const BlockCoefficients& c, const Sample* const* inputs,
-                  int32_t start, int32_t frames) noexcept {
-    ChunkScratch& scratch = engine.scratch;
-    uint32_t noiseL = engine.noiseStateL;
-    uint32_t noiseR = engine.noiseStateR;
-    PhaseState phases = engine.phases;
-    for (int32_t i = 0; i < frames; ++i) {
-        const StereoLanes sample = {double(inputs[0][start + i]), double(inputs[1][start + i])};
-        scratch.signal.at[i] = guardInputs(sample, noiseL, noiseR);
-        advanceNoise(noiseL);
-        advanceNoise(noiseR);
-        separateNoise(noiseL, noiseR);
-        scratch.ditherState[i][0] = noiseL;
-        scratch.ditherState[i][1] = noiseR;
-        advancePhasesAt(scratch, c, phases, i);
-    }
-    engine.noiseStateL = noiseL;
-    engine.noiseStateR = noiseR;
-    engine.phases = phases;
-}
-
 // One sample's output step, as the baseline takes it.
 void writeSample(const ChunkScratch& scratch, float* const* outputs, int32_t start,
                  int32_t i) noexcept {
@@ -84,7 +57,11 @@ void processStereoInChunks(StereoEngine& engine, const BlockCoefficients& c,
                            int32_t frames) noexcept {
     for (int32_t start = 0; start < frames; start += kChunkFrames) {
         const int32_t chunk = frames - start < kChunkFrames ? frames - start : kChunkFrames;
-        prepareChunk(engine, c, inputs, start, chunk);
+        prepareChunk<true>(
+            engine.scratch, c, engine.phases, engine.noiseStateL, engine.noiseStateR, chunk,
+            [&](int32_t i) {
+                return StereoLanes{double(inputs[0][start + i]), double(inputs[1][start + i])};
+            });
         runChunkCascade(engine.scratch, c, engine.channels, chunk);
         writeChunk(engine.scratch, outputs, start, chunk);
     }

@@ -5,21 +5,6 @@
 namespace sorvel {
 namespace {
 
-ChannelState laneOf(const StereoChannelState& packed, int lane) noexcept {
-    ChannelState channel;
-    for (int k = 0; k < kNumCrossovers; ++k) {
-        const CrossoverMemory<StereoLanes>& from = packed.crossover[k];
-        CrossoverMemory<double>& to = channel.crossover[k];
-        for (int s = 0; s < kNumStages; ++s) {
-            to.holdSum[s] = from.holdSum[s][lane];
-            to.pointNew[s] = from.pointNew[s][lane];
-            to.pointMid[s] = from.pointMid[s][lane];
-            to.pointOld[s] = from.pointOld[s][lane];
-        }
-    }
-    return channel;
-}
-
 // Guard, cascade: the part both stereo forms share.
 [[gnu::always_inline]] inline StereoLanes
 filterFrame(StereoEngine& engine, const BlockCoefficients& c, double left, double right) noexcept {
@@ -40,12 +25,43 @@ void resetStereoEngine(StereoEngine& engine, RandomDraw draw) {
     engine.coefficients.valid = false;
 }
 
+ChannelState channelInLane(const StereoChannelState& packed, int lane) noexcept {
+    ChannelState channel;
+    for (int k = 0; k < kNumCrossovers; ++k) {
+        const CrossoverMemory<StereoLanes>& from = packed.crossover[k];
+        CrossoverMemory<double>& to = channel.crossover[k];
+        for (int s = 0; s < kNumStages; ++s) {
+            to.holdSum[s] = from.holdSum[s][lane];
+            to.pointNew[s] = from.pointNew[s][lane];
+            to.pointMid[s] = from.pointMid[s][lane];
+            to.pointOld[s] = from.pointOld[s][lane];
+        }
+    }
+    return channel;
+}
+
+StereoChannelState packChannels(const ChannelState& first, const ChannelState& second) noexcept {
+    StereoChannelState packed;
+    for (int k = 0; k < kNumCrossovers; ++k) {
+        const CrossoverMemory<double>& a = first.crossover[k];
+        const CrossoverMemory<double>& b = second.crossover[k];
+        CrossoverMemory<StereoLanes>& to = packed.crossover[k];
+        for (int s = 0; s < kNumStages; ++s) {
+            to.holdSum[s] = StereoLanes{a.holdSum[s], b.holdSum[s]};
+            to.pointNew[s] = StereoLanes{a.pointNew[s], b.pointNew[s]};
+            to.pointMid[s] = StereoLanes{a.pointMid[s], b.pointMid[s]};
+            to.pointOld[s] = StereoLanes{a.pointOld[s], b.pointOld[s]};
+        }
+    }
+    return packed;
+}
+
 ChannelState leftChannel(const StereoEngine& engine) noexcept {
-    return laneOf(engine.channels, 0);
+    return channelInLane(engine.channels, 0);
 }
 
 ChannelState rightChannel(const StereoEngine& engine) noexcept {
-    return laneOf(engine.channels, 1);
+    return channelInLane(engine.channels, 1);
 }
 
 void processStereoSingle(StereoEngine& engine, const ControlSet& controls, double sampleRate,

@@ -35,6 +35,11 @@ void resetStereoEngine(StereoEngine& engine, RandomDraw draw);
 ChannelState leftChannel(const StereoEngine& engine) noexcept;
 ChannelState rightChannel(const StereoEngine& engine) noexcept;
 
+// Between lane-packed memory and one channel's: lane 0 or 1 of `packed`,
+// and two channels packed into lanes 0 and 1.
+ChannelState channelInLane(const StereoChannelState& packed, int lane) noexcept;
+StereoChannelState packChannels(const ChannelState& first, const ChannelState& second) noexcept;
+
 // Audio thread. Coefficients come from `controls` and `sampleRate` once,
 // before the first frame (kept from the last block while both stay the
 // same); frames <= 0 process nothing. Both
