@@ -1,7 +1,7 @@
 # macOS: the Audio Unit (Sorvel.component) and the VST 2.4 plug-in
 # (Sorvel.vst) as universal (x86_64 + arm64) bundles, built with Apple's
 # toolchain and SDK. Written from Apple's published conventions; this tree is
-# never built on a Mac here (see the README).
+# never built on a Mac here (docs/formats/audio-unit.md says what is unverified).
 #
 #   cmake --preset macos && cmake --build --preset macos
 #
