@@ -2,7 +2,7 @@
 // must give exactly what the engine's per-channel form gives.
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sorvel_tool.h"
-#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/files/audio_file.h"
 
 #include <gtest/gtest.h>
 

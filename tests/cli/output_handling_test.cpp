@@ -5,8 +5,8 @@
 // are handled too.
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sorvel_tool.h"
-#include "tools/sorvel/audio_file.h"
-#include "tools/sorvel/command_error.h"
+#include "tools/sorvel/command_line/command_error.h"
+#include "tools/sorvel/files/audio_file.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -4,8 +4,8 @@
 #include "tests/support/command_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sorvel_tool.h"
-#include "tools/sorvel/command_error.h"
-#include "tools/sorvel/preset_file.h"
+#include "tools/sorvel/command_line/command_error.h"
+#include "tools/sorvel/presets/preset_file.h"
 #include "tools/vsthost/plugin_module.h"
 #include "tools/vsthost/plugin_session.h"
 

@@ -6,7 +6,7 @@
 #include "tests/support/command_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sorvel_tool.h"
-#include "tools/sorvel/response.h"
+#include "tools/sorvel/response/response.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

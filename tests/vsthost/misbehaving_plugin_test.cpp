@@ -3,7 +3,7 @@
 #include "tests/support/command_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/vsthost/test_files.h"
-#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/files/audio_file.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

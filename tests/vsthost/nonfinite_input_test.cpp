@@ -7,7 +7,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/vsthost/reference_render.h"
 #include "tests/vsthost/test_files.h"
-#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/files/audio_file.h"
 
 #include <gtest/gtest.h>
 

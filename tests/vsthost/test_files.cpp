@@ -1,6 +1,6 @@
 #include "tests/vsthost/test_files.h"
 
-#include "tools/sorvel/audio_file.h"
+#include "tools/sorvel/files/audio_file.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 // sorvel: equalizes audio files with the Sorvel engine or a plug-in binary.
-#include "tools/sorvel/command_error.h"
-#include "tools/sorvel/command_line.h"
+#include "tools/sorvel/command_line/command_error.h"
+#include "tools/sorvel/command_line/command_line.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,0 +1,89 @@
+#include "tools/sorvel/batch/batch.h"
+
+#include "tools/sorvel/command_line/command_error.h"
+#include "tools/sorvel/files/audio_file.h"
+#include "tools/sorvel/render/automation_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace sorvel::cli {
+namespace {
+
+std::string fileName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+int renderBatch(const RenderRequest& common, const std::vector<std::string>& inputs,
+                const std::string& outDir, int jobs, RenderFunction render) {
+    struct stat folder {};
+    if (stat(outDir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        throw CommandError("--out-dir '" + outDir + "' is not a folder");
+    std::map<std::string, std::string> claimed; // output name -> the input that gets it
+    for (const std::string& input : inputs) {
+        const std::string name = fileName(input);
+        if (name.empty() || name == "." || name == "..")
+            throw CommandError("'" + input + "' names no file to render");
+        const auto [at, added] = claimed.emplace(name, input);
+        if (!added)
+            throw CommandError("'" + at->second + "' and '" + input + "' would both write '" +
+                               outDir + "/" + name + "'");
+    }
+
+    std::atomic<size_t> next{0};
+    std::mutex reporting;
+    size_t finished = 0, failed = 0;
+    Progress progress("batch", int64_t(inputs.size()));
+    const auto work = [&] {
+        for (size_t i = next++; i < inputs.size(); i = next++) {
+            RenderRequest request = common;
+            request.inputPath = inputs[i];
+            request.outputPath = outDir + "/" + fileName(inputs[i]);
+            request.showProgress = false;
+            // Each file as if rendered alone: rand() starts where a fresh process's does.
+            request.srandSeed = common.srandSeed.value_or(1);
+            std::string failure;
+            try {
+                resolveAutomation(request);
+                render(request);
+            } catch (const std::bad_alloc&) {
+                failure = "out of memory";
+            } catch (const std::exception& error) {
+                failure = error.what();
+            }
+            const std::lock_guard<std::mutex> lock(reporting);
+            ++finished;
+            if (failure.empty()) {
+                std::printf("ok      %s -> %s\n", request.inputPath.c_str(),
+                            request.outputPath.c_str());
+            } else {
+                ++failed;
+                std::printf("failed  %s: %s\n", request.inputPath.c_str(), failure.c_str());
+            }
+            std::fflush(stdout);
+            progress.update(int64_t(finished));
+        }
+    };
+    std::vector<std::thread> threads;
+    const size_t count = std::min(size_t(jobs), inputs.size());
+    for (size_t t = 1; t < count; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failed > 0)
+        std::fprintf(stderr, "sorvel: %zu of %zu files failed\n", failed, inputs.size());
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace sorvel::cli

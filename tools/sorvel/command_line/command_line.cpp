@@ -1,0 +1,151 @@
+#include "tools/sorvel/command_line/command_line.h"
+
+#include "product/version.h"
+#include "tools/sorvel/command_line/command.h"
+#include "tools/sorvel/command_line/command_error.h"
+#include "tools/sorvel/command_line/command_words.h"
+#include "tools/sorvel/demo/demo_command.h"
+#include "tools/sorvel/diff/diff_command.h"
+#include "tools/sorvel/info/info_command.h"
+#include "tools/sorvel/presets/preset_command.h"
+#include "tools/sorvel/render/render_command.h"
+#include "tools/sorvel/response/response_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorvel::cli {
+namespace {
+
+const char kUsage[] =
+    "usage:\n"
+    "  sorvel render IN OUT [--set NAME=VALUE]... [--block N] [--srand N] [--force]\n"
+    "                [--engine stereo32|stereo64|mono] [--noise S1[,S2...]]\n"
+    "                [--preset FILE] [--automation FILE] [--set-at FRAME:NAME=VALUE]...\n"
+    "  sorvel render IN OUT --vst PATH [--precision single|double] [--set NAME=VALUE]...\n"
+    "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
+    "  sorvel render IN OUT --clap PATH [--precision single|double] [--set NAME=VALUE]...\n"
+    "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
+    "  sorvel render IN OUT --vst3 PATH [--precision single|double] [--set NAME=VALUE]...\n"
+    "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
+    "  sorvel render IN OUT --au [--set NAME=VALUE]... [--block N] [--srand N]\n"
+    "  sorvel render IN... --out-dir DIR [--jobs N] [any option above]\n"
+    "  sorvel response [--set NAME=VALUE]... [--preset FILE] [--compare NAME=VALUE[,...]]...\n"
+    "                [--rate HZ] [--engine stereo32|stereo64|mono] [--bands] [--points N]\n"
+    "                [--csv FILE] [--json FILE] [--svg FILE] [--png FILE] [--size WxH]\n"
+    "  sorvel preset save FILE [--set NAME=VALUE]... [--preset FILE] [--name TEXT]\n"
+    "  sorvel preset show FILE\n"
+    "  sorvel diff A B [--tolerance DB]\n"
+    "  sorvel info [--json]\n"
+    "  sorvel info --vst PATH [--json]\n"
+    "  sorvel info --clap PATH [--json]\n"
+    "  sorvel info --vst3 PATH [--json]\n"
+    "  sorvel info --lv2 BUNDLE|URI [--json]\n"
+    "  sorvel demo [DIR]\n"
+    "  sorvel --help | --version\n"
+    "\n"
+    "Each command has --help. --preset reads a JSON preset or a VST 2.4 .fxp file;\n"
+    "--set and --set-at apply after it.\n";
+
+// In the order the parser lists them.
+std::vector<std::unique_ptr<Command>> allCommands() {
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(makeRenderCommand());
+    commands.push_back(makeInfoCommand());
+    commands.push_back(makeDemoCommand());
+    commands.push_back(makeResponseCommand());
+    commands.push_back(makePresetCommand());
+    commands.push_back(makeDiffCommand());
+    return commands;
+}
+
+// The words that answer before any parsing: help and the version.
+std::optional<int> answerAtOnce(const std::string& first) {
+    if (first == "--help" || first == "-h" || first == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::printf("sorvel %s\n", sorvel::product::kVersionText);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// Every subcommand, nested ones too, has its own --help and leaves unknown
+// words for refuseLeftovers to name.
+void prepareSubcommands(CLI::App& app) {
+    for (CLI::App* command : app.get_subcommands({})) {
+        for (CLI::App* nested : command->get_subcommands({})) {
+            nested->allow_extras();
+            nested->set_help_flag("-h,--help", "show this command's options");
+        }
+        command->allow_extras();
+        command->set_help_flag("-h,--help", "show this command's options");
+    }
+}
+
+// Parses `words`; an exit status when parsing already decided the outcome.
+std::optional<int> parse(CLI::App& app, std::vector<std::string> words) {
+    std::reverse(words.begin(), words.end());
+    try {
+        app.parse(words);
+    } catch (const CLI::CallForHelp&) {
+        for (CLI::App* command : app.get_subcommands()) {
+            const auto nested = command->get_subcommands();
+            const std::string help = nested.empty()
+                                         ? command->help("sorvel")
+                                         : nested.front()->help("sorvel " + command->get_name());
+            std::fputs(help.c_str(), stdout);
+            return 0;
+        }
+        std::fputs(kUsage, stdout);
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        if (app.get_subcommands().empty()) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        throw CommandError(error.what());
+    }
+    if (app.get_subcommands().empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int runCommandLine(int argc, char** argv) {
+    if (const std::optional<int> status = answerAtOnce(argc > 1 ? argv[1] : ""))
+        return *status;
+
+    CLI::App app{"Equalizes audio files with the Sorvel four-band equalizer.", "sorvel"};
+    app.set_help_flag();
+    app.allow_extras();
+    const std::vector<std::unique_ptr<Command>> commands = allCommands();
+    std::vector<CLI::App*> declared;
+    for (const std::unique_ptr<Command>& command : commands)
+        declared.push_back(&command->declare(app));
+
+    const std::vector<std::string> words =
+        joinOptionValues(app, std::vector<std::string>(argv + 1, argv + argc));
+    prepareSubcommands(app);
+    if (const std::optional<int> status = parse(app, words))
+        return *status;
+    CLI::App* chosen = app.get_subcommands().front();
+    refuseLeftovers(*chosen);
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (declared[i] == chosen)
+            return commands[i]->run(*chosen);
+    throw CommandError("unknown command '" + chosen->get_name() + "'");
+}
+
+} // namespace sorvel::cli

@@ -1,0 +1,64 @@
+#include "tools/sorvel/command_line/option_values.h"
+
+#include "tools/controls/control_arguments.h"
+#include "tools/sorvel/command_line/command_error.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace sorvel::cli {
+
+unsigned long long parseUnsigned(const std::string& text, const char* option,
+                                 unsigned long long maximum) {
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        throw CommandError(std::string("bad value for ") + option + ": '" + text + "'");
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value > maximum)
+        throw CommandError(std::string("bad value for ") + option + ": '" + text + "'");
+    return value;
+}
+
+std::vector<uint32_t> parseNoiseStates(const std::string& text) {
+    std::vector<uint32_t> states;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma - start);
+        const auto state = uint32_t(parseUnsigned(item, "--noise", UINT32_MAX));
+        if (state == 0)
+            throw CommandError("bad value for --noise: 0 is the generator's fixed point");
+        states.push_back(state);
+        if (comma == std::string::npos)
+            return states;
+        start = comma + 1;
+    }
+}
+
+EngineForm parseForm(const std::string& text) {
+    if (text == "stereo32")
+        return EngineForm::Stereo32;
+    if (text == "stereo64")
+        return EngineForm::Stereo64;
+    if (text == "mono")
+        return EngineForm::Mono;
+    throw CommandError("bad value for --engine: '" + text + "' (stereo32, stereo64 or mono)");
+}
+
+Precision parsePrecision(const std::string& text) {
+    if (text == "single")
+        return Precision::Single;
+    if (text == "double")
+        return Precision::Double;
+    throw CommandError("bad value for --precision: '" + text + "' (single or double)");
+}
+
+std::vector<NamedControlChange> parseSettings(const std::vector<std::string>& texts) {
+    std::vector<NamedControlChange> settings;
+    for (const std::string& text : texts)
+        settings.push_back(controls::parseSetArgument(text));
+    return settings;
+}
+
+} // namespace sorvel::cli

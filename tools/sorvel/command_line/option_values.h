@@ -1,0 +1,21 @@
+// Option values as the tool has always read them, each refused with a
+// one-line CommandError that names the option and the text.
+#pragma once
+
+#include "tools/sorvel/render/render_request.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sorvel::cli {
+
+// Digits only, at most `maximum`.
+unsigned long long parseUnsigned(const std::string& text, const char* option,
+                                 unsigned long long maximum);
+std::vector<uint32_t> parseNoiseStates(const std::string& text); // S1[,S2...], none 0
+EngineForm parseForm(const std::string& text);                   // stereo32|stereo64|mono
+Precision parsePrecision(const std::string& text);               // single|double
+std::vector<NamedControlChange> parseSettings(const std::vector<std::string>& texts);
+
+} // namespace sorvel::cli

@@ -1,0 +1,39 @@
+// Preset files: Sorvel's JSON form (controls by name, each the 0..1 control
+// value) and the VST 2.4 program file (.fxp) in its chunk form, which hosts
+// read and write. Both hold the eight controls bit for bit.
+#pragma once
+
+#include "engine/controls.h"
+#include "tools/sorvel/render/render_request.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sorvel::cli {
+
+struct Preset {
+    std::string name; // the program name; may be empty
+    ControlSet controls;
+};
+
+// The file's kind is decided by its first bytes ("CcnK" is a program file).
+// A malformed file is a CommandError naming the file and the place.
+Preset loadPreset(const std::string& path);
+
+// The preset's controls as settings, in parameter order, for --preset.
+std::vector<NamedControlChange> readPreset(const std::string& path);
+
+std::string presetJson(const Preset& preset);
+std::vector<uint8_t> presetFxp(const Preset& preset);
+Preset parsePresetJson(const std::string& text, const std::string& path);
+Preset parsePresetFxp(const std::vector<uint8_t>& bytes, const std::string& path);
+
+// `sorvel preset save FILE`: .fxp by extension, JSON otherwise; written whole
+// or not at all.
+void savePreset(const std::string& path, const std::vector<NamedControlChange>& settings,
+                const std::string& name);
+// `sorvel preset show FILE`: the preset as JSON on standard output.
+int showPreset(const std::string& path);
+
+} // namespace sorvel::cli

@@ -1,0 +1,160 @@
+// `sorvel render` through the built-in engine, in any of its three forms.
+#include "engine/mono_engine.h"
+#include "engine/stereo_engine.h"
+#include "product/parameters.h"
+#include "tools/sorvel/command_line/command_error.h"
+#include "tools/sorvel/files/audio_file.h"
+#include "tools/sorvel/render/backends.h"
+#include "tools/sorvel/render/control_names.h"
+#include "tools/sorvel/render/seeding.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace sorvel::cli {
+namespace {
+
+EngineForm resolveForm(EngineForm requested, int channels) {
+    if (requested == EngineForm::Automatic)
+        return channels == 2 ? EngineForm::Stereo32 : EngineForm::Mono;
+    if (requested != EngineForm::Mono && channels != 2)
+        throw CommandError("the stereo forms need a 2-channel input, this one has " +
+                           std::to_string(channels));
+    return requested;
+}
+
+// The timed changes by index, in the order they apply; blocks are cut where
+// one is due, as a host cuts them around automation.
+class ChangeSchedule {
+public:
+    ChangeSchedule(const RenderRequest& request, int64_t frames) {
+        for (const NamedControlChange& timed : request.timedSettings) {
+            if (timed.frame >= frames)
+                throw CommandError("--set-at " + std::to_string(timed.frame) +
+                                   " lies past the end of " + request.inputPath + " (" +
+                                   std::to_string(frames) + " frames)");
+            const int32_t index = parameterIndexByName(timed.control.c_str());
+            if (index < 0)
+                throw CommandError("unknown control '" + timed.control + "' (" +
+                                   parameterNameList() + ")");
+            changes_.push_back({timed.frame, index, timed.value});
+        }
+        std::stable_sort(changes_.begin(), changes_.end(),
+                         [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    }
+
+    // Applies the changes due at `start`; returns where the block must end.
+    int64_t applyDue(ControlSet& controls, int64_t start, int64_t end) {
+        for (; next_ < changes_.size() && changes_[next_].frame <= start; ++next_)
+            controls.value[changes_[next_].control] = changes_[next_].value;
+        return next_ < changes_.size() ? std::min(end, changes_[next_].frame) : end;
+    }
+
+private:
+    std::vector<controls::IndexedControlChange> changes_;
+    size_t next_ = 0;
+};
+
+void checkNoiseCount(const RenderRequest& request, size_t expected) {
+    if (!request.noiseStates.empty() && request.noiseStates.size() != expected)
+        throw CommandError("--noise needs " + std::to_string(expected) + " states, got " +
+                           std::to_string(request.noiseStates.size()));
+}
+
+template <typename Sample>
+void renderStereo(const RenderRequest& request, ControlSet controls, const AudioData<Sample>& input,
+                  SampleFormat format) {
+    checkNoiseCount(request, 2);
+    StereoEngine engine;
+    auto seeding = seedRandomness(request.srandSeed);
+    resetStereoEngine(engine, std::rand);
+    seeding.unlock();
+    if (!request.noiseStates.empty()) {
+        engine.noiseStateL = request.noiseStates[0];
+        engine.noiseStateR = request.noiseStates[1];
+    }
+    // A VST host hands over its rate as a 32-bit float; do the same.
+    const double sampleRate = double(float(input.sampleRate));
+
+    ChangeSchedule schedule(request, input.frames);
+    AudioWriter writer(request.outputPath, 2, input.sampleRate, format, input.frames,
+                       request.force);
+    Progress progress("render", request.showProgress ? input.frames : 0);
+    const auto capacity = size_t(std::min<int64_t>(request.blockSize, input.frames));
+    std::vector<Sample> left(capacity), right(capacity), output(2 * capacity);
+    for (int64_t start = 0, end = 0; start < input.frames; start = end) {
+        end = schedule.applyDue(controls, start,
+                                std::min<int64_t>(start + request.blockSize, input.frames));
+        const auto frames = size_t(end - start);
+        const Sample* frame = input.interleaved.data() + 2 * size_t(start);
+        for (size_t i = 0; i < frames; ++i) {
+            left[i] = frame[2 * i];
+            right[i] = frame[2 * i + 1];
+        }
+        const Sample* inputs[2] = {left.data(), right.data()};
+        Sample* outputs[2] = {left.data(), right.data()};
+        if constexpr (sizeof(Sample) == sizeof(float))
+            processStereoSingle(engine, controls, sampleRate, inputs, outputs, int32_t(frames));
+        else
+            processStereoDouble(engine, controls, sampleRate, inputs, outputs, int32_t(frames));
+        for (size_t i = 0; i < frames; ++i) {
+            output[2 * i] = left[i];
+            output[2 * i + 1] = right[i];
+        }
+        writer.write(output.data(), int64_t(frames));
+        progress.update(start + int64_t(frames));
+    }
+    writer.commit();
+}
+
+void renderMono(const RenderRequest& request, ControlSet controls, AudioData<float>& audio) {
+    const auto channels = size_t(audio.channels);
+    checkNoiseCount(request, channels);
+    std::vector<MonoEngine> engines(channels);
+    auto seeding = seedRandomness(request.srandSeed);
+    for (size_t c = 0; c < channels; ++c) {
+        resetMonoEngine(engines[c], std::rand);
+        if (!request.noiseStates.empty())
+            engines[c].noiseState = request.noiseStates[c];
+    }
+    seeding.unlock();
+    const auto sampleRate = double(audio.sampleRate);
+
+    ChangeSchedule schedule(request, audio.frames);
+    AudioWriter writer(request.outputPath, audio.channels, audio.sampleRate, SampleFormat::Float32,
+                       audio.frames, request.force);
+    Progress progress("render", request.showProgress ? audio.frames : 0);
+    for (int64_t start = 0, end = 0; start < audio.frames; start = end) {
+        end = schedule.applyDue(controls, start,
+                                std::min<int64_t>(start + request.blockSize, audio.frames));
+        const auto frames = uint32_t(end - start);
+        float* frame = audio.interleaved.data() + size_t(start) * channels;
+        for (size_t c = 0; c < channels; ++c)
+            processMono(engines[c], controls, sampleRate, frame + c, frame + c, frames,
+                        uint32_t(channels));
+        writer.write(frame, frames);
+        progress.update(start + frames);
+    }
+    writer.commit();
+}
+
+} // namespace
+
+void renderWithEngine(const RenderRequest& request) {
+    checkDistinctPaths(request.inputPath, request.outputPath);
+    const ControlSet controls = controlsFromSettings(request.settings);
+    if (request.form == EngineForm::Stereo64) {
+        const AudioData<double> input = readAudioDouble(request.inputPath);
+        resolveForm(request.form, input.channels);
+        renderStereo(request, controls, input, SampleFormat::Float64);
+        return;
+    }
+    AudioData<float> input = readAudioFloat(request.inputPath);
+    if (resolveForm(request.form, input.channels) == EngineForm::Stereo32)
+        renderStereo(request, controls, input, SampleFormat::Float32);
+    else
+        renderMono(request, controls, input);
+}
+
+} // namespace sorvel::cli
