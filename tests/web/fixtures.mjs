@@ -6,7 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { instantiateEngine } from '../../web/page/js/engine.js';
-import { encodeWav } from '../../web/page/js/wav.js';
+import { encodePcmWav, encodeWav } from '../../web/page/js/wav.js';
 
 export const tool = process.env.SORVEL_TOOL;
 export const siteDir = process.env.SORVEL_WEB_PAGE;
@@ -51,46 +51,11 @@ export function testSignal(frames, sampleRate, channelCount) {
   });
 }
 
-// Integer PCM of `bits`, the values rounded from `channels`.
-export function encodePcm(channels, sampleRate, bits) {
-  const bytes = bits / 8;
-  const frames = channels[0].length;
-  const dataBytes = frames * bytes * channels.length;
-  const view = new DataView(new ArrayBuffer(44 + dataBytes));
-  const text = (at, four) => [...four].forEach((ch, i) => view.setUint8(at + i, ch.charCodeAt(0)));
-  text(0, 'RIFF');
-  view.setUint32(4, 36 + dataBytes, true);
-  text(8, 'WAVE');
-  text(12, 'fmt ');
-  view.setUint32(16, 16, true);
-  view.setUint16(20, 1, true);
-  view.setUint16(22, channels.length, true);
-  view.setUint32(24, sampleRate, true);
-  view.setUint32(28, sampleRate * bytes * channels.length, true);
-  view.setUint16(32, bytes * channels.length, true);
-  view.setUint16(34, bits, true);
-  text(36, 'data');
-  view.setUint32(40, dataBytes, true);
-  const top = 2 ** (bits - 1) - 1;
-  for (let i = 0, at = 44; i < frames; ++i)
-    for (const channel of channels) {
-      const value = Math.max(-top - 1, Math.min(top, Math.round(channel[i] * top)));
-      if (bits === 16) view.setInt16(at, value, true);
-      else if (bits === 24) {
-        view.setUint8(at, value & 0xff);
-        view.setUint8(at + 1, (value >> 8) & 0xff);
-        view.setInt8(at + 2, value >> 16);
-      } else view.setInt32(at, value, true);
-      at += bytes;
-    }
-  return view.buffer;
-}
-
 // A test input file in `kind`: f32, f64, pcm16, pcm24 or pcm32.
 export function writeInput(file, kind, channels, sampleRate) {
   const bits = { pcm16: 16, pcm24: 24, pcm32: 32 }[kind];
   const buffer = bits
-    ? encodePcm(channels, sampleRate, bits)
+    ? encodePcmWav(channels, sampleRate, bits)
     : encodeWav(channels.map((c) => (kind === 'f64' ? Float64Array.from(c) : Float32Array.from(c))), sampleRate);
   fs.writeFileSync(file, new Uint8Array(buffer));
 }

@@ -86,38 +86,61 @@ export function parseWav(buffer, precision = 'single') {
   return { sampleRate: format.sampleRate, channels, description: describe(format) };
 }
 
+// A RIFF/WAVE header and room for `frames` of `channels` samples of
+// `bytesPerSample`; the caller writes the samples from byte 44 on.
+function wavWithHeader(code, channels, sampleRate, bytesPerSample, frames) {
+  const blockAlign = bytesPerSample * channels;
+  const dataBytes = frames * blockAlign;
+  const view = new DataView(new ArrayBuffer(44 + dataBytes));
+  const text = (at, four) => [...four].forEach((ch, i) => view.setUint8(at + i, ch.charCodeAt(0)));
+  text(0, 'RIFF');
+  view.setUint32(4, 36 + dataBytes, true);
+  text(8, 'WAVE');
+  text(12, 'fmt ');
+  view.setUint32(16, 16, true);
+  view.setUint16(20, code, true);
+  view.setUint16(22, channels, true);
+  view.setUint32(24, sampleRate, true);
+  view.setUint32(28, sampleRate * blockAlign, true);
+  view.setUint16(32, blockAlign, true);
+  view.setUint16(34, 8 * bytesPerSample, true);
+  text(36, 'data');
+  view.setUint32(40, dataBytes, true);
+  return view;
+}
+
 // A floating-point WAV of the planar channels: 32-bit for Float32Array,
 // 64-bit for Float64Array, as the tool writes its renders.
 export function encodeWav(channels, sampleRate) {
   const bytesPerSample = channels[0] instanceof Float64Array ? 8 : 4;
   const frames = channels[0].length;
-  const blockAlign = bytesPerSample * channels.length;
-  const dataBytes = frames * blockAlign;
-  const buffer = new ArrayBuffer(58 + dataBytes);
-  const view = new DataView(buffer);
-  const text = (at, four) => [...four].forEach((ch, i) => view.setUint8(at + i, ch.charCodeAt(0)));
-  text(0, 'RIFF');
-  view.setUint32(4, 50 + dataBytes, true);
-  text(8, 'WAVE');
-  text(12, 'fmt ');
-  view.setUint32(16, 18, true);
-  view.setUint16(20, kFloat, true);
-  view.setUint16(22, channels.length, true);
-  view.setUint32(24, sampleRate, true);
-  view.setUint32(28, sampleRate * blockAlign, true);
-  view.setUint16(32, blockAlign, true);
-  view.setUint16(34, 8 * bytesPerSample, true);
-  view.setUint16(36, 0, true);
-  text(38, 'fact');
-  view.setUint32(42, 4, true);
-  view.setUint32(46, frames, true);
-  text(50, 'data');
-  view.setUint32(54, dataBytes, true);
-  for (let i = 0, at = 58; i < frames; ++i)
+  const view = wavWithHeader(kFloat, channels.length, sampleRate, bytesPerSample, frames);
+  for (let i = 0, at = 44; i < frames; ++i)
     for (const channel of channels) {
       if (bytesPerSample === 8) view.setFloat64(at, channel[i], true);
       else view.setFloat32(at, channel[i], true);
       at += bytesPerSample;
     }
-  return buffer;
+  return view.buffer;
+}
+
+// Integer PCM of 16, 24 or 32 bits, each sample rounded from -1..1 and clipped.
+export function encodePcmWav(channels, sampleRate, bits) {
+  const bytesPerSample = bits / 8;
+  const frames = channels[0].length;
+  const view = wavWithHeader(kPcm, channels.length, sampleRate, bytesPerSample, frames);
+  const top = 2 ** (bits - 1) - 1;
+  for (let i = 0, at = 44; i < frames; ++i)
+    for (const channel of channels) {
+      const value = Math.max(-top - 1, Math.min(top, Math.round(channel[i] * top)));
+      if (bits === 16) view.setInt16(at, value, true);
+      else if (bits === 32) view.setInt32(at, value, true);
+      else {
+        view.setUint8(at, value & 0xff);
+        view.setUint8(at + 1, (value >> 8) & 0xff);
+        view.setInt8(at + 2, value >> 16);
+      }
+      at += bytesPerSample;
+    }
+  return view.buffer;
 }
