@@ -8,7 +8,7 @@ import { defaultControls, displayText, instantiateEngine, programIdentity } from
 import { settingFromQuery, settingQuery } from './address.js';
 import { Player } from './player.js';
 import { parsePreset, presetFxp, presetJson, PresetError } from './presets.js';
-import { parseWav, WavError } from './wav.js';
+import { WavError } from './wav.js';
 
 const kCurvePoints = 60; // as `sorvel response` measures by default
 // Every form gives the same curve to far below 0.01 dB; the mono one runs a
@@ -137,12 +137,25 @@ async function decodeWithBrowser(buffer) {
   };
 }
 
+// A WAV's samples, read in a worker: the values the tool reads, or a WavError.
+function readWav(buffer) {
+  return new Promise((resolve, reject) => {
+    const worker = new Worker(new URL('./decode-worker.js', import.meta.url), { type: 'module' });
+    worker.onmessage = ({ data }) => {
+      worker.terminate();
+      if (data.type === 'sound') resolve(data);
+      else reject(data.wavError ? new WavError(data.message) : new Error(data.message));
+    };
+    worker.postMessage({ buffer });
+  });
+}
+
 // A WAV is read here for exactness; anything else the browser decodes (at its own rate).
 async function openSound(name, buffer) {
   let sound;
   let wav = null;
   try {
-    sound = parseWav(buffer.slice(0), 'single');
+    sound = await readWav(buffer.slice(0));
     wav = buffer;
   } catch (error) {
     if (!(error instanceof WavError)) throw error;

@@ -3,7 +3,11 @@
 // library reads (integers over a power of two, rounded to single precision
 // when the form is), so a render matches the tool's bit for bit.
 
-export class WavError extends Error {}
+export class WavError extends Error {
+  get name() {
+    return 'WavError';
+  }
+}
 
 const kPcm = 1;
 const kFloat = 3;
