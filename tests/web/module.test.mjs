@@ -122,7 +122,7 @@ test('names, defaults, texts and program identity are the tool\'s', () => {
   assert.equal(String.fromCharCode(...[24, 16, 8, 0].map((s) => (identity.uniqueId >>> s) & 255)), info.vst.unique_id);
 });
 
-const kPresetControls = [0.1, 0.987654321, 0, 1, 0.333333343, 1e-8, 0.5, 0.75].map(Math.fround);
+const kPresetControls = [0.1, 0.987654321, 0, 1, 0.333333343, 1e-8, 0.5, 1e-30].map(Math.fround);
 
 test('presets written here read back in the tool, and the tool\'s here, bit for bit', () => {
   const identity = programIdentity(api);
@@ -142,6 +142,7 @@ test('presets written here read back in the tool, and the tool\'s here, bit for 
     const read = parsePreset(readArrayBuffer(path.join(work, file)), defaultControls(api), identity);
     assert.deepEqual(read, written, file);
   }
+  assert.equal(presetJson(written), fs.readFileSync(path.join(work, 'tool.json'), 'utf8'), 'the same JSON text');
 });
 
 test('damaged presets are refused here as the tool refuses them', async (t) => {

@@ -11,13 +11,19 @@ const kLongestProgramName = 24;
 const kChunkOffset = 60;
 const kChunkBytes = 4 * kControlCount;
 
-// The shortest decimal that reads back as the same single-precision value.
+// The shortest decimal that reads back as the same single-precision value,
+// spelt as the tool's JSON library spells numbers ("1.0", "1e-08").
 export function jsonNumber(value) {
+  let text = String(value);
   for (let digits = 1; digits <= 9; ++digits) {
-    const text = String(Number(value.toPrecision(digits)));
-    if (Math.fround(Number(text)) === value) return Number.isInteger(Number(text)) && !/e/.test(text) ? `${text}.0` : text;
+    const shortest = String(Number(value.toPrecision(digits)));
+    if (Math.fround(Number(shortest)) === value) {
+      text = shortest;
+      break;
+    }
   }
-  return String(value);
+  if (/^-?\d+$/.test(text)) return `${text}.0`;
+  return text.replace(/e([+-])(\d)$/, 'e$10$2');
 }
 
 export function presetJson({ name = '', controls }) {
