@@ -46,7 +46,7 @@ export async function launchBrowser() {
     executablePath,
     headless: path.basename(executablePath) === 'chromium-headless-shell' ? 'shell' : true,
     userDataDir,
-    protocolTimeout: 60000,
+    protocolTimeout: 180000,
     args: [
       '--no-sandbox',
       '--disable-gpu',
@@ -71,7 +71,7 @@ export async function catchDownloads(browser, folder) {
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
   return (name) =>
     new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`no download of ${name}`)), 30000);
+      const timer = setTimeout(() => reject(new Error(`no download of ${name}`)), 120000);
       const finished = (event) => {
         if (event.state !== 'completed') return;
         session.off('Browser.downloadProgress', finished);

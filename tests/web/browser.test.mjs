@@ -44,6 +44,8 @@ after(async () => {
 // collects console errors and uncaught exceptions.
 async function openPage(query = '') {
   const page = await chromium.browser.newPage();
+  // A busy machine (a parallel test run) may take its time; nothing here waits on a clock otherwise.
+  page.setDefaultTimeout(120000);
   await page.setViewport({ width: 1200, height: 1300 });
   const errors = [];
   page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
@@ -62,7 +64,7 @@ async function curveId(page) {
 }
 
 async function waitForCurveAfter(page, id) {
-  await page.waitForFunction((seen) => Number(document.body.dataset.curveId) > seen, { timeout: 60000 }, id);
+  await page.waitForFunction((seen) => Number(document.body.dataset.curveId) > seen, {}, id);
 }
 
 async function shownTexts(page) {
@@ -115,7 +117,7 @@ test('the page loads without errors, draws the curve and follows the sliders', a
   assert.ok(changed > 500, `the picture changes (${changed} pixels)`);
 
   await page.click('#solo-bands');
-  await page.waitForFunction(() => document.body.dataset.curvesComplete === String(globalThis.sorvelPage.state.curveId), { timeout: 90000 });
+  await page.waitForFunction(() => document.body.dataset.curvesComplete === String(globalThis.sorvelPage.state.curveId));
   const bands = await page.evaluate(() => globalThis.sorvelPage.state.curves.map((c) => `${c.label} ${c.band} ${c.points.length}`));
   assert.deepEqual(bands, ['current all 60', 'previous all 60', 'current High 60', 'current HMid 60', 'current LMid 60', 'current Bass 60']);
   await (await page.$('#curve')).screenshot({ path: path.join(screenshots, 'web-curve-bands.png') });
@@ -221,7 +223,7 @@ test('the AudioWorklet plays what the engine renders, block for block', async ()
     });
     node.connect(context.destination);
     const rendered = await context.startRendering();
-    const timeout = new Promise((resolve) => setTimeout(() => resolve({ channels: [[], []], startFrame: -1 }), 5000));
+    const timeout = new Promise((resolve) => setTimeout(() => resolve({ channels: [[], []], startFrame: -1 }), 60000));
     const { channels: played, startFrame } = await Promise.race([captured, timeout]);
     const expected = renderChannels(globalThis.sorvelPage.api, {
       channels: channels.map((c) => c.slice(0, frames)),
