@@ -174,7 +174,13 @@ async function openSound(name, buffer) {
     showMessage(`Cannot open '${name}': it holds no samples.`, true);
     return;
   }
-  await useSound({ name, wav, ...sound });
+  try {
+    await useSound({ name, wav, ...sound });
+  } catch (error) {
+    // The browser's own limits, such as a sample rate its audio cannot run at.
+    showMessage(`Cannot play '${name}': ${error.message}`, true);
+    return;
+  }
   const seconds = (sound.channels[0].length / sound.sampleRate).toFixed(1);
   const how = wav ? sound.description : `decoded by the browser at ${sound.sampleRate} Hz (save as WAV for a render equal to the tool's)`;
   showMessage(`Opened '${name}': ${sound.channels.length} channel(s), ${sound.sampleRate} Hz, ${seconds} s, ${how}.`);
