@@ -97,18 +97,19 @@ test('the page loads without errors, draws the curve and follows the sliders', a
   const flat = await curveTable(page);
   assert.equal(flat.length, 60);
 
-  // Keyboard only: thirty steps up on High, ten down on BassF.
+  // Keyboard only: ten steps down on BassF, thirty up on High.
   const first = await curveId(page);
-  await page.focus('#control-High');
-  for (let i = 0; i < 30; ++i) await page.keyboard.press('ArrowUp');
   await page.focus('#control-BassF');
   for (let i = 0; i < 10; ++i) await page.keyboard.press('ArrowDown');
+  await page.focus('#control-High');
+  for (let i = 0; i < 30; ++i) await page.keyboard.press('ArrowUp');
   await waitForCurveAfter(page, first);
   await page.waitForFunction(() => document.body.dataset.curveId === String(globalThis.sorvelPage.state.curveId));
   const texts = await shownTexts(page);
   assert.equal(texts[0], '0.800000');
   assert.equal(texts[7], '0.400000');
   assert.match(await page.evaluate(() => location.search), /High=0\.8&BassF=0\.4/);
+  assert.deepEqual(await page.evaluate(() => globalThis.sorvelPage.state.previous), [0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, Math.fround(0.4)], 'the setting before High moved');
   const moved = await curveTable(page);
   assert.ok(moved.some((row, i) => Math.abs(row[1] - flat[i][1]) > 1), 'the levels move');
   const after = await curvePixels(page, 'web-curve-moved.png');

@@ -27,6 +27,7 @@ const state = {
   controls: [...defaults],
   committed: [...defaults], // the setting before the latest change, once let go
   previous: null,
+  lastChanged: -1, // the control the latest committed change moved, -1 for several
   source: null, // { name, channels: Float32Array[], sampleRate, wav: ArrayBuffer | null }
   curves: [],
   curveId: 0,
@@ -93,11 +94,17 @@ const player = new Player(module, {
   onEnded: () => showMessage('Played to the end.'),
 });
 
+// The previous setting is the one before the latest run of changes to one
+// slider: arrow key steps or a drag on the same control keep it, so the
+// overlay compares against where that control started.
 function setControls(controls, committed) {
   state.controls = controls;
   player.setControls(controls);
   if (committed) {
-    if (controls.some((v, i) => v !== state.committed[i])) state.previous = state.committed;
+    const changed = controls.map((v, i) => (v !== state.committed[i] ? i : -1)).filter((i) => i >= 0);
+    const sameControl = changed.length === 1 && changed[0] === state.lastChanged;
+    if (changed.length > 0 && !sameControl) state.previous = state.committed;
+    if (changed.length > 0) state.lastChanged = changed.length === 1 ? changed[0] : -1;
     state.committed = [...controls];
     history.replaceState(null, '', `${location.pathname}${settingQuery(controls, defaults)}`);
   }
