@@ -22,4 +22,5 @@ else()
     set(SORVEL_INSTALL_LV2_DIR lib/lv2)
     set(SORVEL_INSTALL_MAN_DIR share/man)
     set(SORVEL_INSTALL_DOC_DIR share/doc/sorvel)
+    set(SORVEL_INSTALL_WEB_DIR share/sorvel/web) # `sorvel web` looks for it beside bin/
 endif()

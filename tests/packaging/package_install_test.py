@@ -48,7 +48,11 @@ BUNDLES = {  # name in the build -> folder in the package
     "Sorvel.vst3": "usr/lib/vst3",
 }
 ALLOWED_FOLDERS = ("usr/bin/", "usr/lib/lxvst/", "usr/lib/lv2/", "usr/lib/clap/",
-                   "usr/lib/vst3/", "usr/share/man/man1/", "usr/share/doc/sorvel/")
+                   "usr/lib/vst3/", "usr/share/man/man1/", "usr/share/doc/sorvel/",
+                   "usr/share/sorvel/web/")
+# The page `sorvel web` serves, when the build made it (emscripten present).
+PAGE_FILES = ["usr/share/sorvel/web/index.html", "usr/share/sorvel/web/sorvel.wasm",
+              "usr/share/sorvel/web/js/main.js"]
 
 # What `sorvel demo` renders: the same render through the installed plug-in must
 # give the same file.
@@ -149,8 +153,8 @@ def package_contents(failures, deb):
     return entries
 
 
-def check_contents(failures, entries, bundles):
-    expected = list(ALWAYS_INSTALLED)
+def check_contents(failures, entries, bundles, page_built):
+    expected = list(ALWAYS_INSTALLED) + (PAGE_FILES if page_built else [])
     expected += [BUNDLES[name] + "/" + name for name in bundles]
     for path in expected:
         failures.check(path in entries, "the package lacks /" + path)
@@ -310,7 +314,8 @@ def main():
     print("plug-in bundles in the build: %r" % bundles)
     check_control(failures, deb, args.version)
     entries = package_contents(failures, deb)
-    check_contents(failures, entries, bundles)
+    page_built = os.path.isfile(os.path.join(args.build, "web", "page", "sorvel.wasm"))
+    check_contents(failures, entries, bundles, page_built)
     check_lintian(failures, deb)
 
     on_machine = os.geteuid() == 0 and not args.scratch_root and not installed_on_machine()

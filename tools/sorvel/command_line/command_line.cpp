@@ -10,6 +10,7 @@
 #include "tools/sorvel/presets/preset_command.h"
 #include "tools/sorvel/render/render_command.h"
 #include "tools/sorvel/response/response_command.h"
+#include "tools/sorvel/web/web_command.h"
 
 #include <CLI/CLI.hpp>
 
@@ -48,6 +49,7 @@ const char kUsage[] =
     "  sorvel info --vst3 PATH [--json]\n"
     "  sorvel info --lv2 BUNDLE|URI [--json]\n"
     "  sorvel demo [DIR]\n"
+    "  sorvel web [--port N] [--no-open]\n"
     "  sorvel --help | --version\n"
     "\n"
     "Each command has --help. --preset reads a JSON preset or a VST 2.4 .fxp file;\n"
@@ -62,6 +64,7 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(makeResponseCommand());
     commands.push_back(makePresetCommand());
     commands.push_back(makeDiffCommand());
+    commands.push_back(makeWebCommand());
     return commands;
 }
 
