@@ -20,6 +20,12 @@ double toNanoseconds(double time, benchmark::TimeUnit unit) {
     }
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
 } // namespace
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
@@ -28,8 +34,10 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.error_occurred || run.run_type != Run::RT_Iteration)
             continue;
         const std::string& name = run.run_name.function_name;
+        const auto frames = run.counters.find(kFramesCounter);
         const double perFrame =
-            toNanoseconds(run.GetAdjustedCPUTime(), run.time_unit) / framesPerIteration_;
+            toNanoseconds(run.GetAdjustedCPUTime(), run.time_unit) /
+            (frames == run.counters.end() ? framesPerIteration_ : double(frames->second.value));
         auto found = std::find_if(results_.begin(), results_.end(),
                                   [&](const Result& result) { return result.name == name; });
         if (found == results_.end())
@@ -47,15 +55,17 @@ double RatioReporter::fastest(const std::string& name) const {
     return std::nan("");
 }
 
+double RatioReporter::spread(const std::string& name) const {
+    for (const Result& result : results_)
+        if (result.name == name)
+            return median(result.nanosecondsPerFrame) / fastest(name) - 1.0;
+    return std::nan("");
+}
+
 void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
     if (results_.empty())
         return;
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        const size_t middle = values.size() / 2;
-        return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-    };
     const double reference = median(results_.front().nanosecondsPerFrame);
     std::printf("\n%-40s %10s %12s\n", "CPU time per frame (median)", "ns/frame", "x reference");
     for (const Result& result : results_) {

@@ -1,6 +1,8 @@
 // Console output plus a closing table: each benchmark's CPU time per frame
 // (the median over repetitions) and its ratio to the first benchmark that ran
-// (the reference), all measured in the same process, side by side.
+// (the reference), all measured in the same process, side by side. A
+// benchmark that sets the counter kFramesCounter gives its own frames per
+// iteration; the others take the reporter's.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,6 +11,8 @@
 #include <vector>
 
 namespace sorvel::bench {
+
+inline constexpr const char* kFramesCounter = "frames";
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -20,6 +24,9 @@ public:
     // The fastest repetition of a benchmark, in ns per frame; NaN if it did
     // not run. Load from elsewhere on the machine only ever adds time.
     double fastest(const std::string& name) const;
+    // How far the median repetition lies above the fastest, as a fraction of
+    // the fastest: the noise the machine's load added. NaN if it did not run.
+    double spread(const std::string& name) const;
 
 private:
     struct Result {

@@ -39,14 +39,27 @@ bool engineFormByName(const char* name, EngineForm& form) noexcept {
     return false;
 }
 
-EngineForm chosenEngineForm() noexcept {
+const char* engineProcessorName(EngineProcessor processor) noexcept {
+    switch (processor) {
+    case EngineProcessor::kStereo32:
+        return "stereo32";
+    case EngineProcessor::kStereo64:
+        return "stereo64";
+    case EngineProcessor::kPerChannel:
+        return "perChannel";
+    case EngineProcessor::kChannelPair:
+        return "channelPair";
+    }
+    return "unknown";
+}
+
+EngineForm chosenEngineForm(EngineProcessor processor) noexcept {
     if (gForced)
         return gForcedForm;
-    EngineForm best = EngineForm::kBaseline;
-    for (const EngineForm candidate : kEngineForms)
+    for (const EngineForm candidate : kFormsFastestFirst[int(processor)])
         if (engineFormRuns(candidate))
-            best = candidate;
-    return best;
+            return candidate;
+    return EngineForm::kBaseline;
 }
 
 bool forceEngineForm(EngineForm form) noexcept {

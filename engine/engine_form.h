@@ -30,9 +30,40 @@ bool engineFormByName(const char* name, EngineForm& form) noexcept;
 // x86-64). Any thread; asks the processor on every call.
 bool engineFormRuns(EngineForm form) noexcept;
 
-// The fastest form that runs here, or the one forceEngineForm() set. Engines
-// take it when they are reset: once per instance, never per block.
-EngineForm chosenEngineForm() noexcept;
+// The block processors, each of which dispatches to a form of its own.
+enum class EngineProcessor : uint8_t {
+    kStereo32,    // processStereoSingle
+    kStereo64,    // processStereoDouble
+    kPerChannel,  // processMono
+    kChannelPair, // processMonoPair
+};
+
+inline constexpr EngineProcessor kEngineProcessors[] = {
+    EngineProcessor::kStereo32, EngineProcessor::kStereo64, EngineProcessor::kPerChannel,
+    EngineProcessor::kChannelPair};
+
+// "stereo32", "stereo64", "perChannel", "channelPair", as the benchmarks name them.
+const char* engineProcessorName(EngineProcessor processor) noexcept;
+
+// The choice table: per processor, the forms from fastest to slowest as
+// sorvel_engine_bench measures them, which is not the order of their width.
+// On AMD EPYC processors with AVX-512 the eight-lane forms lose to the AVX2
+// ones (the pipelined stereo form by a quarter, channel pairs by half, as
+// they fall back to one channel at a time), and the one-channel forms are
+// even. The benchmark prints the form it finds fastest beside the one
+// dispatch picks; a change of form here needs its run on both kinds of
+// machine.
+inline constexpr EngineForm kFormsFastestFirst[][3] = {
+    {EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}, // stereo32
+    {EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}, // stereo64
+    {EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}, // perChannel
+    {EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}, // channelPair
+};
+
+// The first form of the processor's row in the table that runs here, or the
+// one forceEngineForm() set. Engines take it when they are reset: once per
+// instance, never per block.
+EngineForm chosenEngineForm(EngineProcessor processor) noexcept;
 
 // Makes later resets take `form` instead of the fastest one, so that tests and
 // benchmarks can run every form this processor has. Not for the audio path:

@@ -11,7 +11,8 @@ void resetMonoEngine(MonoEngine& engine, RandomDraw draw) {
     engine.channel = ChannelState{};
     engine.phases = PhaseState{};
     seedNoise(engine.noiseState, draw);
-    engine.form = chosenEngineForm();
+    engine.form = chosenEngineForm(EngineProcessor::kPerChannel);
+    engine.pairForm = chosenEngineForm(EngineProcessor::kChannelPair);
     engine.coefficients.valid = false;
 }
 
@@ -37,8 +38,8 @@ void processMonoPair(MonoEngine& first, MonoEngine& second, ChunkScratch& scratc
                      const ControlSet& controls, double sampleRate, const float* firstSource,
                      float* firstDestination, const float* secondSource, float* secondDestination,
                      uint32_t frames, uint32_t stride) noexcept {
-    const bool together = frames > 0 && first.form == EngineForm::kAvx2 &&
-                          second.form == EngineForm::kAvx2 &&
+    const bool together = frames > 0 && first.pairForm == EngineForm::kAvx2 &&
+                          second.pairForm == EngineForm::kAvx2 &&
                           std::memcmp(&first.phases, &second.phases, sizeof first.phases) == 0;
     if (!together) {
         processMono(first, controls, sampleRate, firstSource, firstDestination, frames, stride);

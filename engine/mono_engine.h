@@ -15,12 +15,15 @@ struct MonoEngine {
     ChannelState channel;
     PhaseState phases;
     uint32_t noiseState;
-    EngineForm form; // which implementation runs the blocks; all give the same bits
+    // Which implementation runs the blocks of this channel alone (form) and
+    // of this channel paired with another (pairForm); all give the same bits.
+    EngineForm form;
+    EngineForm pairForm;
     CoefficientCache coefficients;
 };
 
 // Zeroes the crossover memory and phases, then draws a new seed, and takes the
-// chosen form (chosenEngineForm()).
+// chosen forms (chosenEngineForm()).
 void resetMonoEngine(MonoEngine& engine, RandomDraw draw);
 
 // Audio thread. One call is one block for this channel: coefficients are

@@ -21,7 +21,8 @@ void resetStereoEngine(StereoEngine& engine, RandomDraw draw) {
     engine.phases = PhaseState{};
     seedNoise(engine.noiseStateL, draw);
     seedNoise(engine.noiseStateR, draw);
-    engine.form = chosenEngineForm();
+    engine.singleForm = chosenEngineForm(EngineProcessor::kStereo32);
+    engine.doubleForm = chosenEngineForm(EngineProcessor::kStereo64);
     engine.coefficients.valid = false;
 }
 
@@ -70,9 +71,9 @@ void processStereoSingle(StereoEngine& engine, const ControlSet& controls, doubl
     if (frames <= 0)
         return;
     const BlockCoefficients c = cachedBlockCoefficients(engine.coefficients, controls, sampleRate);
-    if (engine.form == EngineForm::kAvx512)
+    if (engine.singleForm == EngineForm::kAvx512)
         return processStereoSingleAvx512(engine, c, inputs, outputs, frames);
-    if (engine.form == EngineForm::kAvx2)
+    if (engine.singleForm == EngineForm::kAvx2)
         return processStereoSingleAvx2(engine, c, inputs, outputs, frames);
     const float* inL = inputs[0];
     const float* inR = inputs[1];
@@ -99,9 +100,9 @@ void processStereoDouble(StereoEngine& engine, const ControlSet& controls, doubl
     if (frames <= 0)
         return;
     const BlockCoefficients c = cachedBlockCoefficients(engine.coefficients, controls, sampleRate);
-    if (engine.form == EngineForm::kAvx512)
+    if (engine.doubleForm == EngineForm::kAvx512)
         return processStereoDoubleAvx512(engine, c, inputs, outputs, frames);
-    if (engine.form == EngineForm::kAvx2)
+    if (engine.doubleForm == EngineForm::kAvx2)
         return processStereoDoubleAvx2(engine, c, inputs, outputs, frames);
     const double* inL = inputs[0];
     const double* inR = inputs[1];

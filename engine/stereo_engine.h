@@ -19,7 +19,9 @@ struct StereoEngine {
     PhaseState phases; // shared: both channels were zeroed together
     uint32_t noiseStateL;
     uint32_t noiseStateR;
-    EngineForm form; // which implementation runs the blocks; all give the same bits
+    // Which implementation runs the blocks of each processor; all give the same bits.
+    EngineForm singleForm;
+    EngineForm doubleForm;
     CoefficientCache coefficients;
     ChunkScratch scratch; // working space of the chunked forms
 };
@@ -28,7 +30,7 @@ struct StereoEngine {
 static_assert(alignof(StereoEngine) <= 16, "no engine member may need more than 16-byte alignment");
 
 // Zeroes all crossover memory and phases, then seeds left and right, in that
-// order, takes the chosen form (chosenEngineForm()) and forgets the cached
+// order, takes the chosen forms (chosenEngineForm()) and forgets the cached
 // coefficients.
 void resetStereoEngine(StereoEngine& engine, RandomDraw draw);
 

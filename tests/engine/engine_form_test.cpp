@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -144,7 +145,8 @@ StereoEngine freshStereo(EngineForm form) {
     gNextDraw = 0;
     StereoEngine engine;
     resetStereoEngine(engine, scriptedDraw);
-    engine.form = form;
+    engine.singleForm = form;
+    engine.doubleForm = form;
     return engine;
 }
 
@@ -153,6 +155,7 @@ MonoEngine freshMono(EngineForm form) {
     MonoEngine engine;
     resetMonoEngine(engine, scriptedDraw);
     engine.form = form;
+    engine.pairForm = form;
     return engine;
 }
 
@@ -170,10 +173,33 @@ TEST(EngineForms, NamesRoundTripAndTheChosenFormRuns) {
     EXPECT_FALSE(engineFormByName("avx2x", untouched));
     EXPECT_EQ(untouched, EngineForm::kAvx2);
     EXPECT_TRUE(engineFormRuns(EngineForm::kBaseline));
-    EXPECT_TRUE(engineFormRuns(chosenEngineForm()));
+}
+
+// Dispatch takes, per processor, the first form of its row in the choice
+// table that runs here (or the form the test run forces), and resets hand
+// each processor its own. Every row names every form once and ends with the
+// baseline, which runs everywhere: no form can be unreachable or missing.
+TEST(EngineForms, EachProcessorTakesTheFirstFormOfItsRowThatRunsHere) {
     StereoEngine stereo;
     resetStereoEngine(stereo, scriptedDraw);
-    EXPECT_EQ(stereo.form, chosenEngineForm());
+    MonoEngine mono;
+    resetMonoEngine(mono, scriptedDraw);
+    const EngineForm taken[] = {stereo.singleForm, stereo.doubleForm, mono.form, mono.pairForm};
+    const char* forced = std::getenv("SORVEL_ENGINE_FORM");
+    ASSERT_EQ(std::size(kFormsFastestFirst), std::size(kEngineProcessors));
+    for (const EngineProcessor processor : kEngineProcessors) {
+        SCOPED_TRACE(engineProcessorName(processor));
+        const auto& row = kFormsFastestFirst[int(processor)];
+        for (const EngineForm form : kEngineForms)
+            EXPECT_EQ(std::count(std::begin(row), std::end(row), form), 1) << engineFormName(form);
+        EXPECT_EQ(row[std::size(row) - 1], EngineForm::kBaseline);
+        EngineForm expected = *std::find_if(std::begin(row), std::end(row), engineFormRuns);
+        if (forced != nullptr && *forced != '\0') {
+            ASSERT_TRUE(engineFormByName(forced, expected));
+        }
+        EXPECT_EQ(chosenEngineForm(processor), expected);
+        EXPECT_EQ(taken[int(processor)], expected);
+    }
 }
 
 template <typename Sample> void compareStereo(EngineForm form, const Setting& setting) {
@@ -264,6 +290,62 @@ TEST(EngineForms, StereoFormsMatchTheBaselineInBlocksOfAnyLength) {
         }
 }
 
+// Every host block length up to past a chunk's end, twice over so that the
+// second block starts from the state the first leaves: chunks and their
+// staggered sub-chunks end at every offset. Each processor in every form
+// against the baseline run through in one block.
+TEST(EngineForms, EveryBlockLengthUpTo513GivesTheBaselineBits) {
+    constexpr size_t kLongest = 513;
+    const std::vector<float> l = oddSignal(2 * kLongest, 0.3), r = oddSignal(2 * kLongest, 1.7);
+    const std::vector<Setting> all = settings();
+    for (const EngineForm form : kEngineForms) {
+        if (!engineFormRuns(form))
+            continue;
+        // Defaults: holds of one sample in the high crossover; custom: none.
+        for (const Setting& setting : {all[0], all[1]})
+            for (size_t length = 1; length <= kLongest; ++length) {
+                SCOPED_TRACE(std::string(engineFormName(form)) + ", " + setting.name + ", block " +
+                             std::to_string(length));
+                const size_t frames = 2 * length;
+                StereoEngine reference = freshStereo(EngineForm::kBaseline),
+                             wide = freshStereo(form);
+                std::vector<float> refL(frames), refR(frames), outL(frames), outR(frames);
+                const float* in[2] = {l.data(), r.data()};
+                float* refOut[2] = {refL.data(), refR.data()};
+                processStereoSingle(reference, setting.controls, setting.rate, in, refOut,
+                                    int32_t(frames));
+                for (size_t start = 0; start < frames; start += length) {
+                    const float* blockIn[2] = {l.data() + start, r.data() + start};
+                    float* blockOut[2] = {outL.data() + start, outR.data() + start};
+                    processStereoSingle(wide, setting.controls, setting.rate, blockIn, blockOut,
+                                        int32_t(length));
+                }
+                ASSERT_TRUE(bitsEqual(outL, refL));
+                ASSERT_TRUE(bitsEqual(outR, refR));
+                expectSameState(wide, reference);
+
+                MonoEngine alone[2] = {freshMono(EngineForm::kBaseline),
+                                       freshMono(EngineForm::kBaseline)};
+                MonoEngine paired[2] = {freshMono(form), freshMono(form)};
+                std::vector<float> pairOut(2 * frames), aloneOut(2 * frames);
+                processMono(alone[0], setting.controls, setting.rate, l.data(), aloneOut.data(),
+                            uint32_t(frames), 1);
+                processMono(alone[1], setting.controls, setting.rate, r.data(),
+                            aloneOut.data() + frames, uint32_t(frames), 1);
+                ChunkScratch scratch;
+                for (size_t start = 0; start < frames; start += length)
+                    processMonoPair(paired[0], paired[1], scratch, setting.controls, setting.rate,
+                                    l.data() + start, pairOut.data() + start, r.data() + start,
+                                    pairOut.data() + frames + start, uint32_t(length), 1);
+                ASSERT_TRUE(bitsEqual(pairOut, aloneOut));
+                for (int ch = 0; ch < 2; ++ch)
+                    ASSERT_EQ(std::memcmp(&paired[ch].channel, &alone[ch].channel,
+                                          sizeof alone[ch].channel),
+                              0);
+            }
+    }
+}
+
 // Two channels of one unit in one pass: each must get exactly what it gets
 // alone, interleaved in place, in blocks of many lengths; channels whose
 // phases differ are run one by one.
@@ -303,7 +385,8 @@ TEST(EngineForms, ChannelPairsMatchEachChannelAlone) {
         }
     }
     // Phases that differ: the second channel ran one block more.
-    MonoEngine ahead = freshMono(chosenEngineForm()), behind = freshMono(chosenEngineForm());
+    const EngineForm pairForm = chosenEngineForm(EngineProcessor::kChannelPair);
+    MonoEngine ahead = freshMono(pairForm), behind = freshMono(pairForm);
     MonoEngine aheadAlone = ahead, behindAlone = behind;
     float warm[3] = {0.1f, 0.2f, 0.3f};
     processMono(ahead, defaultControls(), 44100.0, warm, warm, 3, 1);
