@@ -227,7 +227,8 @@ void printDispatchCheck(const RatioReporter& reporter, const std::vector<std::st
     for (const Processor& p : kProcessors) {
         std::printf("%-12s", engineProcessorName(p.processor));
         for (const std::string& where : cases) {
-            EngineForm best = forms.front();
+            // Forms filtered out on the command line (NaN) never count as faster.
+            EngineForm best = dispatched[int(p.processor)];
             for (const EngineForm form : forms)
                 if (reporter.fastest(benchmarkName(p.processor, form, where)) <
                     reporter.fastest(benchmarkName(p.processor, best, where)))

@@ -47,15 +47,17 @@ const char* engineProcessorName(EngineProcessor processor) noexcept;
 
 // The choice table: per processor, the forms from fastest to slowest as
 // sorvel_engine_bench measures them, which is not the order of their width.
-// On AMD EPYC processors with AVX-512 the eight-lane forms lose to the AVX2
-// ones (the pipelined stereo form by a quarter, channel pairs by half, as
-// they fall back to one channel at a time), and the one-channel forms are
-// even. The benchmark prints the form it finds fastest beside the one
-// dispatch picks; a change of form here needs its run on both kinds of
-// machine.
+// On AMD EPYC processors with AVX-512, the pipelined AVX-512 stereo form
+// loses to the chunked AVX2 one in single precision, whose output steps take
+// four samples per instruction, by a fifth, and wins in double precision,
+// which has no dither, by a tenth; channel pairs in AVX-512 fall back to one
+// channel at a time and take twice as long; one channel alone runs a few
+// percent faster in AVX2. The benchmark prints the form it finds fastest
+// beside the one dispatch picks; a change here needs its run on machines
+// with and without AVX-512.
 inline constexpr EngineForm kFormsFastestFirst[][3] = {
     {EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}, // stereo32
-    {EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}, // stereo64
+    {EngineForm::kAvx512, EngineForm::kAvx2, EngineForm::kBaseline}, // stereo64
     {EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}, // perChannel
     {EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}, // channelPair
 };
