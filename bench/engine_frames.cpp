@@ -4,7 +4,8 @@
 // on the machine, unlike the timings of engine_bench.cpp.
 //
 //   sorvel_engine_frames FORM PROCESSOR BLOCKS
-//   FORM: baseline | avx2 | avx512; PROCESSOR: stereo32 | stereo64 | perChannel
+//   FORM: baseline | avx2 | avx512;
+//   PROCESSOR: stereo32 | stereo64 | perChannel | channelPair
 #include "engine/engine_form.h"
 #include "engine/mono_engine.h"
 #include "engine/stereo_engine.h"
@@ -34,8 +35,10 @@ int main(int argc, char** argv) {
     EngineForm form = EngineForm::kBaseline;
     const int blocks = argc == 4 ? std::atoi(argv[3]) : 0;
     if (argc != 4 || !engineFormByName(argv[1], form) || blocks <= 0) {
-        std::fprintf(stderr, "usage: %s baseline|avx2|avx512 stereo32|stereo64|perChannel BLOCKS\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s baseline|avx2|avx512 stereo32|stereo64|perChannel|channelPair BLOCKS\n",
+            argv[0]);
         return 2;
     }
     if (!forceEngineForm(form)) {
@@ -57,6 +60,14 @@ int main(int argc, char** argv) {
         resetMonoEngine(engine, std::rand);
         for (int b = 0; b < blocks; ++b)
             processMono(engine, controls, rate, l.data(), outL.data(), kBlock, 1);
+    } else if (std::strcmp(argv[2], "channelPair") == 0) {
+        MonoEngine first, second;
+        resetMonoEngine(first, std::rand);
+        resetMonoEngine(second, std::rand);
+        static ChunkScratch scratch;
+        for (int b = 0; b < blocks; ++b)
+            processMonoPair(first, second, scratch, controls, rate, l.data(), outL.data(), r.data(),
+                            outR.data(), kBlock, 1);
     } else if (std::strcmp(argv[2], "stereo32") == 0 || std::strcmp(argv[2], "stereo64") == 0) {
         StereoEngine engine;
         resetStereoEngine(engine, std::rand);
