@@ -16,6 +16,22 @@ bool sameText(const char* a, const char* b) noexcept {
     return *a == *b;
 }
 
+// The choice table, rows in the order of EngineProcessor.
+// On AMD EPYC processors with AVX-512, the pipelined AVX-512 stereo form
+// loses to the chunked AVX2 one in single precision, whose output steps take
+// four samples per instruction, by a fifth, and wins in double precision,
+// which has no dither, by a tenth; channel pairs in AVX-512 fall back to one
+// channel at a time and take twice as long; one channel alone runs a few
+// percent faster in AVX2. The benchmark prints the form it finds fastest
+// beside the one dispatch picks; a change here needs its run on machines
+// with and without AVX-512.
+constexpr FormOrder kChoiceTable[] = {
+    {{EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}}, // stereo32
+    {{EngineForm::kAvx512, EngineForm::kAvx2, EngineForm::kBaseline}}, // stereo64
+    {{EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}}, // perChannel
+    {{EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}}, // channelPair
+};
+
 } // namespace
 
 const char* engineFormName(EngineForm form) noexcept {
@@ -53,10 +69,14 @@ const char* engineProcessorName(EngineProcessor processor) noexcept {
     return "unknown";
 }
 
+FormOrder formOrder(EngineProcessor processor) noexcept {
+    return kChoiceTable[int(processor)];
+}
+
 EngineForm chosenEngineForm(EngineProcessor processor) noexcept {
     if (gForced)
         return gForcedForm;
-    for (const EngineForm candidate : kFormsFastestFirst[int(processor)])
+    for (const EngineForm candidate : kChoiceTable[int(processor)].fastestFirst)
         if (engineFormRuns(candidate))
             return candidate;
     return EngineForm::kBaseline;

@@ -45,24 +45,15 @@ inline constexpr EngineProcessor kEngineProcessors[] = {
 // "stereo32", "stereo64", "perChannel", "channelPair", as the benchmarks name them.
 const char* engineProcessorName(EngineProcessor processor) noexcept;
 
-// The choice table: per processor, the forms from fastest to slowest as
-// sorvel_engine_bench measures them, which is not the order of their width.
-// On AMD EPYC processors with AVX-512, the pipelined AVX-512 stereo form
-// loses to the chunked AVX2 one in single precision, whose output steps take
-// four samples per instruction, by a fifth, and wins in double precision,
-// which has no dither, by a tenth; channel pairs in AVX-512 fall back to one
-// channel at a time and take twice as long; one channel alone runs a few
-// percent faster in AVX2. The benchmark prints the form it finds fastest
-// beside the one dispatch picks; a change here needs its run on machines
-// with and without AVX-512.
-inline constexpr EngineForm kFormsFastestFirst[][3] = {
-    {EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}, // stereo32
-    {EngineForm::kAvx512, EngineForm::kAvx2, EngineForm::kBaseline}, // stereo64
-    {EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}, // perChannel
-    {EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}, // channelPair
+// The choice table's row of a processor (engine_form.cpp): its forms from
+// fastest to slowest, as sorvel_engine_bench measures them on this kind of
+// processor, which is not the order of their width.
+struct FormOrder {
+    EngineForm fastestFirst[sizeof kEngineForms / sizeof kEngineForms[0]];
 };
+FormOrder formOrder(EngineProcessor processor) noexcept;
 
-// The first form of the processor's row in the table that runs here, or the
+// The first form of formOrder(processor) that runs here, or the
 // one forceEngineForm() set. Engines take it when they are reset: once per
 // instance, never per block.
 EngineForm chosenEngineForm(EngineProcessor processor) noexcept;

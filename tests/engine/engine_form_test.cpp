@@ -186,10 +186,9 @@ TEST(EngineForms, EachProcessorTakesTheFirstFormOfItsRowThatRunsHere) {
     resetMonoEngine(mono, scriptedDraw);
     const EngineForm taken[] = {stereo.singleForm, stereo.doubleForm, mono.form, mono.pairForm};
     const char* forced = std::getenv("SORVEL_ENGINE_FORM");
-    ASSERT_EQ(std::size(kFormsFastestFirst), std::size(kEngineProcessors));
     for (const EngineProcessor processor : kEngineProcessors) {
         SCOPED_TRACE(engineProcessorName(processor));
-        const auto& row = kFormsFastestFirst[int(processor)];
+        const auto& row = formOrder(processor).fastestFirst;
         for (const EngineForm form : kEngineForms)
             EXPECT_EQ(std::count(std::begin(row), std::end(row), form), 1) << engineFormName(form);
         EXPECT_EQ(row[std::size(row) - 1], EngineForm::kBaseline);
