@@ -2,7 +2,7 @@
 #include "clap/plugin_record.h"
 #include "clap/sorvel_clap.h"
 #include "clap/text.h"
-#include "plugin_shared/platform/runtime.h"
+#include "platform/storage.h"
 
 #include <new>
 
@@ -27,7 +27,7 @@ const clapabi::Plugin* createPlugin(const clapabi::PluginFactory*, const clapabi
         !clapabi::versionIsCompatible(host->clapVersion) ||
         !textEquals(pluginId, pluginDescriptor().id))
         return nullptr;
-    void* storage = plugin_shared::allocateInstanceStorage(sizeof(SorvelClap));
+    void* storage = platform::allocateStorage(sizeof(SorvelClap));
     if (storage == nullptr)
         return nullptr;
     return (new (storage) SorvelClap())->record();

@@ -2,17 +2,14 @@
 
 #include "clap/sorvel_clap.h"
 #include "clap/text.h"
-#include "plugin_shared/platform/runtime.h"
+#include "platform/storage.h"
 #include "product/identity.h"
 
 namespace sorvel::clap {
 namespace {
 
-constexpr char kPluginId[] = "quellbrook.sorvel";
-constexpr const char* kFeatures[] = {"audio-effect", "equalizer", "stereo", nullptr};
-
 const clapabi::PluginDescriptor kDescriptor = {clapabi::kVersion,
-                                               kPluginId,
+                                               product::kClapId,
                                                product::kName,
                                                product::kVendor,
                                                "",
@@ -20,7 +17,7 @@ const clapabi::PluginDescriptor kDescriptor = {clapabi::kVersion,
                                                "",
                                                product::kVersionText,
                                                product::kDescription,
-                                               kFeatures};
+                                               product::kClapFeatures};
 
 // Main thread.
 bool init(const clapabi::Plugin*) {
@@ -31,7 +28,7 @@ bool init(const clapabi::Plugin*) {
 void destroy(const clapabi::Plugin* plugin) {
     SorvelClap& instance = SorvelClap::of(plugin);
     instance.~SorvelClap();
-    plugin_shared::releaseInstanceStorage(&instance);
+    platform::releaseStorage(&instance);
 }
 
 // Main thread.

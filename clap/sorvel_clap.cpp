@@ -1,7 +1,7 @@
 #include "clap/sorvel_clap.h"
 
 #include "clap/plugin_record.h"
-#include "plugin_shared/platform/runtime.h"
+#include "platform/random_draw.h"
 #include "product/parameters.h"
 
 static_assert(std::atomic<float>::is_always_lock_free,
@@ -13,7 +13,7 @@ SorvelClap::SorvelClap() noexcept : plugin(pluginRecord(this)) {
     const ControlSet defaults = defaultControls();
     for (int i = 0; i < kNumParameters; ++i)
         controls[i].store(defaults.value[i], std::memory_order_relaxed);
-    resetStereoEngine(engine, plugin_shared::platformRandomDraw());
+    resetStereoEngine(engine, platform::platformRandomDraw());
 }
 
 // The rate is narrowed to 32 bits as a VST 2.4 host hands it over, so that

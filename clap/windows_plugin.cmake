@@ -7,6 +7,6 @@ endif()
 
 include(FreestandingWindowsPlugin)
 sorvel_add_freestanding_windows_plugin(sorvel_clap ${SORVEL_CLAP_SOURCES})
-set_target_properties(sorvel_clap PROPERTIES OUTPUT_NAME Sorvel SUFFIX .clap PREFIX "")
+set_target_properties(sorvel_clap PROPERTIES OUTPUT_NAME Sorvel SUFFIX .clap)
 
 install(FILES $<TARGET_FILE:sorvel_clap> DESTINATION ${SORVEL_INSTALL_CLAP_DIR} COMPONENT clap)

@@ -1,35 +1,48 @@
-# The CLAP and VST3 plug-ins for Windows x64: freestanding like the VST DLLs,
-# importing only KERNEL32.dll, and sharing their run-time
-# (vst/platform/windows_runtime.cpp) through plugin_shared/platform/.
+# Every Windows plug-in DLL (VST 2.4 Win64 and Win32, VST3, CLAP) is made by
+# the one function below: freestanding, importing only KERNEL32.dll, with the
+# run-time of platform/windows_runtime.cpp.
 
-# Makes the DLL `target` from the engine, the front end's sources (the further
-# arguments) and the shared run-time. Call it from the front end's folder: the
-# engine's wide forms and the run-time get their own flags there.
+# Makes the DLL `target` from the engine, the plug-in's sources (the further
+# arguments), the shared plug-in code and the run-time. Call it from the
+# plug-in's folder: source properties (the engine's wide forms, the run-time's
+# flags) belong to the directory that compiles the sources.
+#
+# The engine sources are compiled into the DLL with the engine's own flags
+# (sorvel_settings) plus the freestanding ones, which change no arithmetic.
 function(sorvel_add_freestanding_windows_plugin target)
     get_target_property(engine_sources sorvel_engine SOURCES)
     get_target_property(engine_dir sorvel_engine SOURCE_DIR)
     list(TRANSFORM engine_sources PREPEND "${engine_dir}/")
     sorvel_apply_wide_form_flags(${engine_dir})
+    set(runtime ${PROJECT_SOURCE_DIR}/platform/windows_runtime.cpp)
 
     add_library(${target} SHARED
         ${engine_sources}
         ${ARGN}
-        ${PROJECT_SOURCE_DIR}/plugin_shared/display_text.cpp
-        ${PROJECT_SOURCE_DIR}/vst/kit/float_to_string.cpp
-        ${PROJECT_SOURCE_DIR}/vst/kit/exact_arithmetic.cpp
-        ${PROJECT_SOURCE_DIR}/vst/platform/windows_runtime.cpp
-        ${PROJECT_SOURCE_DIR}/plugin_shared/platform/windows_runtime.cpp)
+        ${SORVEL_PLUGIN_SHARED_SOURCES}
+        ${SORVEL_PLATFORM_PORTABLE_SOURCES}
+        ${runtime})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${engine_dir})
     target_link_libraries(${target} PRIVATE sorvel_product sorvel_settings)
+    # -fbuiltin after -ffreestanding keeps fixed-size memcpy inline: the engine
+    # reads float bits through it once per sample.
     target_compile_options(${target} PRIVATE
         -ffreestanding
         -fbuiltin
         -fno-exceptions
         -fno-rtti
         -fno-asynchronous-unwind-tables
-        -fno-stack-protector)
-    set_source_files_properties(${PROJECT_SOURCE_DIR}/vst/platform/windows_runtime.cpp PROPERTIES
+        -fno-stack-protector
+        -fcheck-new)
+    # The run-time's own memcpy/memset loops must not become calls to themselves.
+    set_source_files_properties(${runtime} PROPERTIES
         COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
-    target_link_options(${target} PRIVATE -nostdlib -nostartfiles -static -Wl,-e,DllEntry)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(entry DllEntry)
+    else()
+        set(entry _DllEntry@12) # stdcall decoration
+    endif()
+    target_link_options(${target} PRIVATE -nostdlib -nostartfiles -static -Wl,-e,${entry})
     target_link_libraries(${target} PRIVATE kernel32 gcc)
+    set_target_properties(${target} PROPERTIES PREFIX "")
 endfunction()

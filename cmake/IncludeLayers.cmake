@@ -7,7 +7,7 @@
 # Script mode: cmake -DSOURCE_DIR=... -DSTAMP=... -P IncludeLayers.cmake
 
 # The folders whose C and C++ sources the check reads.
-set(sorvel_layered_folders engine product vst au lv2 clap vst3 plugin_shared tools tests bench)
+set(sorvel_layered_folders engine product platform vst au lv2 clap vst3 plugin_shared tools tests bench)
 function(sorvel_layered_sources out root)
     set(patterns "")
     foreach(folder ${sorvel_layered_folders})
@@ -21,7 +21,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(layers
         "engine/|engine/"
         "product/|product/|engine/controls.h"
-        "vst/kit/|vst/kit/"
+        "vst/kit/|vst/kit/|platform/"
         "au/kit/|au/kit/"
         "clap/abi/|clap/abi/"
         "vst3/interface/|vst3/interface/"

@@ -58,7 +58,8 @@ function(sorvel_add_audio_unit_bundle)
 endfunction()
 
 # Sorvel.vst: a Mach-O bundle exporting VSTPluginMain (Mach-O has no symbol
-# aliases, so there is no second `main` name there).
+# aliases, so there is no second `main` name there). Its identifier comes from
+# product/identity.h (cmake/ProductIdentity.cmake).
 function(sorvel_add_vst_bundle)
     add_library(sorvel_vst_bundle MODULE entry.cpp)
     target_compile_definitions(sorvel_vst_bundle PRIVATE SORVEL_VST_NO_MAIN_ALIAS)
@@ -72,7 +73,7 @@ function(sorvel_add_vst_bundle)
         OUTPUT_NAME Sorvel
         BUNDLE TRUE
         BUNDLE_EXTENSION vst
-        MACOSX_BUNDLE_GUI_IDENTIFIER com.quellbrook.vst.Sorvel
+        MACOSX_BUNDLE_GUI_IDENTIFIER ${SORVEL_VST_BUNDLE_IDENTIFIER}
         MACOSX_BUNDLE_BUNDLE_VERSION ${PROJECT_VERSION}
         MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION}
         CXX_VISIBILITY_PRESET hidden

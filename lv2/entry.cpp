@@ -1,6 +1,7 @@
 // The plug-in library's one export, lv2_descriptor, and the C entry points
 // the descriptor hands to hosts.
 #include "lv2/sorvel_lv2.h"
+#include "product/identity.h"
 
 #include <cstring>
 #include <new>
@@ -66,8 +67,8 @@ const void* extensionData(const char* uri) {
     return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kStateInterface : nullptr;
 }
 
-const LV2_Descriptor kDescriptor = {kPluginUri, instantiate, connectPort, activate,
-                                    run,        deactivate,  cleanup,     extensionData};
+const LV2_Descriptor kDescriptor = {product::kLv2Uri, instantiate, connectPort,  activate, run,
+                                    deactivate,       cleanup,     extensionData};
 
 } // namespace
 } // namespace sorvel::lv2

@@ -9,11 +9,6 @@
 
 namespace sorvel::lv2 {
 
-inline constexpr char kPluginUri[] = "urn:quellbrook:sorvel";
-// The key of the saved controls in the host's state store.
-inline constexpr char kControlsStateKey[] = "urn:quellbrook:sorvel#controls";
-inline constexpr char kBinaryName[] = "sorvel.so";
-
 enum PortIndex : uint32_t {
     kFirstControlPort = 0,
     kInputLeft = kNumParameters,

@@ -1,5 +1,6 @@
 #include "lv2/sorvel_lv2.h"
 
+#include "product/identity.h"
 #include "product/parameters.h"
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ SorvelLv2::SorvelLv2(double rate, const LV2_URID_Map* map) noexcept
     }
     resetStereoEngine(engine, &std::rand);
     if (map != nullptr) {
-        controlsKey = map->map(map->handle, kControlsStateKey);
+        controlsKey = map->map(map->handle, product::kLv2ControlsStateKey.c_str());
         chunkType = map->map(map->handle, LV2_ATOM__Chunk);
     }
 }

@@ -1,6 +1,7 @@
-// Who the product is, in every format's terms. Front ends, the Audio Unit's
-// bundle generator, the command-line tool and packaging read these; nothing
-// else spells the name, the vendor, the version or an ID.
+// Who the product is, in every format's terms. Front ends, the bundle
+// generators, the build (cmake/ProductIdentity.cmake), the command-line tool
+// and packaging read these; nothing else spells the name, the vendor, the
+// version, an ID, a URI or a bundle identifier.
 #pragma once
 
 #include "product/text.h"
@@ -59,5 +60,21 @@ inline constexpr uint32_t kAuComponentVersion =
 // words, and the host's browser categories.
 inline constexpr uint32_t kVst3ClassIdWords[4] = {0x499079CA, 0xA81F4E4B, 0x84E90557, 0x246577D6};
 inline constexpr char kVst3SubCategories[] = "Fx|EQ";
+
+// CLAP: the id hosts store in projects and the features their browsers sort
+// by (the list ends in null, as the format reads it).
+inline constexpr char kClapId[] = "quellbrook.sorvel";
+inline constexpr const char* kClapFeatures[] = {"audio-effect", "equalizer", "stereo", nullptr};
+
+// LV2: the plug-in's URI, which hosts store in projects; the key of the saved
+// controls in the host's state store; the library inside the bundle folder.
+inline constexpr char kLv2Uri[] = "urn:quellbrook:sorvel";
+inline constexpr auto kLv2ControlsStateKey = joinText(kLv2Uri, "#", "controls");
+static_assert(sameText(kLv2ControlsStateKey.c_str(), "urn:quellbrook:sorvel#controls"));
+inline constexpr char kLv2BinaryName[] = "sorvel.so";
+
+// macOS bundle identifiers (the Audio Unit's is above); cmake/MacOSBundles.cmake
+// reads them from this file.
+inline constexpr char kVstBundleIdentifier[] = "com.quellbrook.vst.Sorvel";
 
 } // namespace sorvel::product

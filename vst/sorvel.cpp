@@ -1,9 +1,9 @@
 #include "vst/sorvel.h"
 
+#include "platform/random_draw.h"
 #include "product/identity.h"
 #include "product/parameters.h"
 #include "vst/kit/text.h"
-#include "vst/platform/random_draw.h"
 
 namespace sorvel::vst {
 
@@ -22,7 +22,7 @@ Sorvel::Sorvel(audioMasterCallback master)
     const sorvel::ControlSet defaults = sorvel::defaultControls();
     for (int i = 0; i < sorvel::kNumParameters; ++i)
         controls[i].store(defaults.value[i], std::memory_order_relaxed);
-    sorvel::resetStereoEngine(engine, sorvel::vst::platformRandomDraw());
+    sorvel::resetStereoEngine(engine, sorvel::platform::platformRandomDraw());
     canDoStrings.insert("plugAsChannelInsert");
     canDoStrings.insert("plugAsSend");
     canDoStrings.insert("x2in2out");

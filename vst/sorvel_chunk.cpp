@@ -3,8 +3,8 @@
 // build reads back in every other.
 #include "vst/sorvel.h"
 
+#include "platform/storage.h"
 #include "product/parameters.h"
-#include "vst/kit/storage.h"
 
 #include <cstdint>
 
@@ -42,7 +42,7 @@ float clampToUnit(float value) {
 } // namespace
 
 void Sorvel::releaseChunk() noexcept {
-    sorvel::vst::releaseStorage(chunk);
+    sorvel::platform::releaseStorage(chunk);
     chunk = nullptr;
 }
 
@@ -51,7 +51,7 @@ void Sorvel::releaseChunk() noexcept {
 // block the host is told the chunk is empty.
 VstInt32 Sorvel::getChunk(void** data, bool) {
     releaseChunk();
-    chunk = static_cast<unsigned char*>(sorvel::vst::allocateStorage(kChunkBytes));
+    chunk = static_cast<unsigned char*>(sorvel::platform::allocateStorage(kChunkBytes));
     *data = chunk;
     if (chunk == nullptr)
         return 0;

@@ -2,7 +2,7 @@
 // controller at once.
 #include "vst3/factory.h"
 
-#include "plugin_shared/platform/runtime.h"
+#include "platform/storage.h"
 #include "product/identity.h"
 #include "vst3/interface/factory.h"
 #include "vst3/sorvel_vst3.h"
@@ -91,7 +91,7 @@ public:
         *object = nullptr;
         if (!sameUid(cid, kClassId) || iid == nullptr)
             return kInvalidArgument;
-        void* storage = plugin_shared::allocateInstanceStorage(sizeof(SorvelVst3));
+        void* storage = platform::allocateStorage(sizeof(SorvelVst3));
         if (storage == nullptr)
             return kOutOfMemory;
         auto* instance = new (storage) SorvelVst3();

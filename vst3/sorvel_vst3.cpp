@@ -1,6 +1,7 @@
 #include "vst3/sorvel_vst3.h"
 
-#include "plugin_shared/platform/runtime.h"
+#include "platform/random_draw.h"
+#include "platform/storage.h"
 #include "product/parameters.h"
 #include "vst3/text.h"
 
@@ -36,7 +37,7 @@ SorvelVst3::SorvelVst3() noexcept {
     const ControlSet defaults = defaultControls();
     for (int i = 0; i < kNumParameters; ++i)
         controls[i].store(defaults.value[i], std::memory_order_relaxed);
-    resetStereoEngine(engine, plugin_shared::platformRandomDraw());
+    resetStereoEngine(engine, platform::platformRandomDraw());
 }
 
 tresult SorvelVst3::queryInterface(const TUID iid, void** object) {
@@ -64,7 +65,7 @@ uint32 SorvelVst3::release() {
     const uint32 left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) {
         this->~SorvelVst3();
-        plugin_shared::releaseInstanceStorage(this);
+        platform::releaseStorage(this);
     }
     return left;
 }

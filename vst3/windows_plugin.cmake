@@ -12,7 +12,6 @@ target_compile_options(sorvel_vst3 PRIVATE -fno-threadsafe-statics)
 set_target_properties(sorvel_vst3 PROPERTIES
     OUTPUT_NAME Sorvel
     SUFFIX .vst3
-    PREFIX ""
     RUNTIME_OUTPUT_DIRECTORY ${SORVEL_VST3_BUNDLE}/Contents/x86_64-win)
 
 install(FILES $<TARGET_FILE:sorvel_vst3>

@@ -41,9 +41,9 @@ std::string manifest() {
     std::string text;
     text += "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n";
     text += "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n";
-    text += "<" + std::string(lv2::kPluginUri) + ">\n";
+    text += "<" + std::string(product::kLv2Uri) + ">\n";
     text += "    a lv2:Plugin ;\n";
-    text += "    lv2:binary <" + std::string(lv2::kBinaryName) + "> ;\n";
+    text += "    lv2:binary <" + std::string(product::kLv2BinaryName) + "> ;\n";
     text += "    rdfs:seeAlso <sorvel.ttl> .\n";
     return text;
 }
@@ -80,7 +80,7 @@ std::string plugin() {
     text += "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n";
     text += "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n";
     text += "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
-    text += "<" + std::string(lv2::kPluginUri) + ">\n";
+    text += "<" + std::string(product::kLv2Uri) + ">\n";
     // The manifest says lv2:Plugin; here only the class, which hosts show as
     // the category (Ardour takes the first type it finds).
     text += "    a lv2:EQPlugin, doap:Project ;\n";

@@ -1,8 +1,11 @@
 #include "vst/kit/audio_effect.h"
 
+#include "platform/float_to_text.h"
+#include "platform/storage.h"
 #include "vst/kit/entry_attributes.h"
-#include "vst/kit/float_to_string.h"
-#include "vst/kit/storage.h"
+
+static_assert(sorvel::platform::kFloatTextChars == kVstMaxParamStrLen,
+              "a parameter's display text fills the VST text field");
 
 namespace {
 
@@ -90,11 +93,11 @@ AudioEffect::AudioEffect(audioMasterCallback master, VstInt32 programs, VstInt32
 AudioEffect::~AudioEffect() = default;
 
 void* AudioEffect::operator new(std::size_t size) noexcept {
-    return sorvel::vst::allocateStorage(size);
+    return sorvel::platform::allocateStorage(size);
 }
 
 void AudioEffect::operator delete(void* storage) noexcept {
-    sorvel::vst::releaseStorage(storage);
+    sorvel::platform::releaseStorage(storage);
 }
 
 VstInt32 AudioEffect::getChunk(void**, bool) {
@@ -106,7 +109,7 @@ VstInt32 AudioEffect::setChunk(void*, VstInt32, bool) {
 }
 
 void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) {
-    vstkit::float2string(value, text, maxLen);
+    sorvel::platform::floatToText(value, text, maxLen);
 }
 
 VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

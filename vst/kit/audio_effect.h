@@ -69,7 +69,7 @@ public:
     VstInt32 getNumPrograms() const { return numPrograms; }
     VstInt32 getNumParams() const { return numParams; }
 
-    // The display text of a parameter value (see float_to_string.h).
+    // The display text of a parameter value (see platform/float_to_text.h).
     static void float2string(float value, char* text, VstInt32 maxLen);
 
 protected:

@@ -1,9 +1,9 @@
-#include "vst/kit/exact_arithmetic.h"
+#include "platform/exact_arithmetic.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace vstkit {
+namespace sorvel::platform {
 namespace {
 
 constexpr int kMantissaBits = 52;
@@ -103,4 +103,4 @@ double exactRemainder(double x, double y) noexcept {
     return (xBits & kSignBit) != 0 ? -magnitude : magnitude;
 }
 
-} // namespace vstkit
+} // namespace sorvel::platform

@@ -3,7 +3,7 @@
 // and glibc's differ, and the Windows plug-ins link none).
 #pragma once
 
-namespace vstkit {
+namespace sorvel::platform {
 
 // floor(x) for every double, NaN and infinities passed through.
 double exactFloor(double x) noexcept;
@@ -12,4 +12,4 @@ double exactFloor(double x) noexcept;
 // NaN for a NaN or infinite x and for a NaN y.
 double exactRemainder(double x, double y) noexcept;
 
-} // namespace vstkit
+} // namespace sorvel::platform

@@ -1,16 +1,17 @@
 // The display text against a literal reading of the display procedure that
 // uses the C library's floor and fmod, over values of every magnitude the
 // eight characters hold.
-#include "vst/kit/float_to_string.h"
+#include "platform/float_to_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
 
-namespace vstkit {
+namespace sorvel::platform {
 namespace {
 
 char digitOf(double x) {
@@ -54,14 +55,14 @@ std::string referenceDisplay(float value) {
     return text + fraction;
 }
 
-std::string display(float value, VstInt32 maxChars = 8) {
+std::string display(float value, int32_t maxChars = 8) {
     char buffer[16];
     std::memset(buffer, 0x5a, sizeof buffer);
-    float2string(value, buffer, maxChars);
+    floatToText(value, buffer, maxChars);
     return std::string(buffer);
 }
 
-TEST(FloatToString, AgreesWithTheProcedureWhereAllDigitsFit) {
+TEST(FloatToText, AgreesWithTheProcedureWhereAllDigitsFit) {
     std::mt19937 generator(4321);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int i = 0; i < 50000; ++i) {
@@ -76,7 +77,7 @@ TEST(FloatToString, AgreesWithTheProcedureWhereAllDigitsFit) {
     }
 }
 
-TEST(FloatToString, AgreesOnEveryFloatNearTheDigitBoundaries) {
+TEST(FloatToText, AgreesOnEveryFloatNearTheDigitBoundaries) {
     const float boundaries[] = {1.0f, 10.0f, 100.0f, 1000.0f, 10000.0f, 100000.0f, 1000000.0f};
     for (float boundary : boundaries) {
         float value = boundary;
@@ -92,11 +93,11 @@ TEST(FloatToString, AgreesOnEveryFloatNearTheDigitBoundaries) {
     }
 }
 
-TEST(FloatToString, ShortBuffersGetTheTextCut) {
+TEST(FloatToText, ShortBuffersGetTheTextCut) {
     EXPECT_EQ(display(0.25f, 4), "0.25");
     EXPECT_EQ(display(0.25f, 0), "");
     EXPECT_EQ(display(123.456f, 8), "123.4560");
 }
 
 } // namespace
-} // namespace vstkit
+} // namespace sorvel::platform

@@ -1,12 +1,13 @@
-// Windows: the freestanding run-time of the DLLs. They link no C or C++
-// run-time library (mingw's always imports msvcrt.dll), so the few pieces the
-// compiler and the plug-in need are here, built on KERNEL32 alone.
+// Windows: the freestanding run-time of every plug-in DLL (VST 2.4, VST3,
+// CLAP). They link no C or C++ run-time library (mingw's always imports
+// msvcrt.dll), so the few pieces the compiler and the plug-ins need are here,
+// built on KERNEL32 alone.
 //
 // Nothing in this file may have a dynamic initialiser: no start-up code runs
 // constructors of global objects.
-#include "vst/kit/storage.h"
-#include "vst/platform/msvcrt_random.h"
-#include "vst/platform/random_draw.h"
+#include "platform/msvcrt_random.h"
+#include "platform/random_draw.h"
+#include "platform/storage.h"
 
 #include <windows.h>
 
@@ -21,7 +22,7 @@ HINSTANCE moduleHandle = nullptr;
 // Windows; the block's start is kept just below the aligned storage.
 constexpr std::size_t kStorageAlignment = 16;
 
-std::atomic<uint32_t> randomState{sorvel::vst::kMsvcrtRandomInitialState};
+std::atomic<uint32_t> randomState{sorvel::platform::kMsvcrtRandomInitialState};
 
 } // namespace
 
@@ -38,7 +39,7 @@ extern "C" BOOL WINAPI DllEntry(HINSTANCE instance, DWORD reason, LPVOID reserve
     return DllMain(instance, reason, reserved);
 }
 
-namespace sorvel::vst {
+namespace sorvel::platform {
 
 void* allocateStorage(std::size_t size) noexcept {
     const std::size_t total = size + kStorageAlignment + sizeof(void*);
@@ -62,7 +63,7 @@ RandomDraw platformRandomDraw() noexcept {
     return &rand;
 }
 
-} // namespace sorvel::vst
+} // namespace sorvel::platform
 
 // The C library pieces GCC may call on its own (structure copies, zeroing).
 // Loop distribution is off for this file so these loops are not turned back
@@ -109,7 +110,7 @@ int memcmp(const void* left, const void* right, size_t count) {
 
 // The Windows C run-time's generator with this module's own state.
 int __cdecl rand(void) {
-    return sorvel::vst::drawMsvcrtRandom(randomState);
+    return sorvel::platform::drawMsvcrtRandom(randomState);
 }
 
 // A call through an unfinished virtual table is a defect in this module.
@@ -122,20 +123,20 @@ void __cxa_pure_virtual() {
 // Without exceptions there is nothing to throw: every form of new answers
 // null when the heap is exhausted, and callers check.
 void* operator new(size_t size) {
-    return sorvel::vst::allocateStorage(size);
+    return sorvel::platform::allocateStorage(size);
 }
 void* operator new[](size_t size) {
-    return sorvel::vst::allocateStorage(size);
+    return sorvel::platform::allocateStorage(size);
 }
 void operator delete(void* storage) noexcept {
-    sorvel::vst::releaseStorage(storage);
+    sorvel::platform::releaseStorage(storage);
 }
 void operator delete[](void* storage) noexcept {
-    sorvel::vst::releaseStorage(storage);
+    sorvel::platform::releaseStorage(storage);
 }
 void operator delete(void* storage, size_t) noexcept {
-    sorvel::vst::releaseStorage(storage);
+    sorvel::platform::releaseStorage(storage);
 }
 void operator delete[](void* storage, size_t) noexcept {
-    sorvel::vst::releaseStorage(storage);
+    sorvel::platform::releaseStorage(storage);
 }

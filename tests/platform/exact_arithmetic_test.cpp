@@ -1,5 +1,5 @@
 // The display's floor and remainder agree with the C library's exact ones.
-#include "vst/kit/exact_arithmetic.h"
+#include "platform/exact_arithmetic.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-namespace vstkit {
+namespace sorvel::platform {
 namespace {
 
 uint64_t bitsOf(double value) {
@@ -83,4 +83,4 @@ TEST(ExactArithmetic, AgreesAcrossMagnitudes) {
 }
 
 } // namespace
-} // namespace vstkit
+} // namespace sorvel::platform

@@ -1,5 +1,5 @@
 // The seeds of the Windows plug-ins come from this generator.
-#include "vst/platform/msvcrt_random.h"
+#include "platform/msvcrt_random.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace sorvel::vst {
+namespace sorvel::platform {
 namespace {
 
 TEST(MsvcrtRandom, FirstResultsOfAFreshRunTime) {
@@ -45,4 +45,4 @@ TEST(MsvcrtRandom, ConcurrentDrawsTakeDistinctSteps) {
 }
 
 } // namespace
-} // namespace sorvel::vst
+} // namespace sorvel::platform

@@ -1,11 +1,11 @@
-#include "vst/kit/float_to_string.h"
+#include "platform/float_to_text.h"
 
-#include "vst/kit/exact_arithmetic.h"
+#include "platform/exact_arithmetic.h"
 
-namespace vstkit {
+namespace sorvel::platform {
 namespace {
 
-constexpr int kDisplayChars = kVstMaxParamStrLen;
+constexpr int kDisplayChars = kFloatTextChars;
 // Below these magnitudes every integer digit, the point (and the sign) fit
 // into the eight characters.
 constexpr double kPositiveDisplayLimit = 10000000.0;
@@ -30,7 +30,7 @@ void writeHuge(char* text) noexcept {
 
 } // namespace
 
-void float2string(float value, char* text, VstInt32 maxChars) noexcept {
+void floatToText(float value, char* text, int32_t maxChars) noexcept {
     double v = value;
     int used = 0; // characters the text will hold
     bool negative = false;
@@ -87,4 +87,4 @@ void float2string(float value, char* text, VstInt32 maxChars) noexcept {
         text[n] = '\0';
 }
 
-} // namespace vstkit
+} // namespace sorvel::platform

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace sorvel::vst {
+namespace sorvel::platform {
 
 inline constexpr uint32_t kMsvcrtRandomInitialState = 1;
 
@@ -29,4 +29,4 @@ inline int drawMsvcrtRandom(std::atomic<uint32_t>& state) noexcept {
     return msvcrtRandomResult(next);
 }
 
-} // namespace sorvel::vst
+} // namespace sorvel::platform
