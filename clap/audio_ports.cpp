@@ -1,7 +1,7 @@
 // clap.audio-ports: one stereo input and one stereo output, the main pair,
 // processed in place if the host likes, in 32 or 64 bits.
 #include "clap/plugin_record.h"
-#include "clap/text.h"
+#include "plugin_core/host_text.h"
 
 namespace sorvel::clap {
 namespace {
@@ -18,7 +18,7 @@ bool get(const clapabi::Plugin*, uint32_t index, bool isInput, clapabi::AudioPor
     if (index != 0)
         return false;
     info->id = kPortId;
-    copyText(info->name, isInput ? "Stereo In" : "Stereo Out", clapabi::kNameSize);
+    plugin_core::copyText(info->name, isInput ? "Stereo In" : "Stereo Out");
     info->flags = clapabi::kAudioPortIsMain | clapabi::kAudioPortSupports64Bits;
     info->channelCount = 2;
     info->portType = clapabi::kPortStereo;

@@ -1,8 +1,8 @@
 // The library's one export, clap_entry, and the plug-in factory behind it.
 #include "clap/plugin_record.h"
 #include "clap/sorvel_clap.h"
-#include "clap/text.h"
 #include "platform/storage.h"
+#include "product/text.h"
 
 #include <new>
 
@@ -25,7 +25,7 @@ const clapabi::Plugin* createPlugin(const clapabi::PluginFactory*, const clapabi
                                     const char* pluginId) {
     if (host == nullptr || pluginId == nullptr ||
         !clapabi::versionIsCompatible(host->clapVersion) ||
-        !textEquals(pluginId, pluginDescriptor().id))
+        !product::sameText(pluginId, pluginDescriptor().id))
         return nullptr;
     void* storage = platform::allocateStorage(sizeof(SorvelClap));
     if (storage == nullptr)
@@ -43,7 +43,7 @@ void deinit() {}
 
 // Any thread.
 const void* getFactory(const char* factoryId) {
-    return textEquals(factoryId, clapabi::kPluginFactoryId) ? &kFactory : nullptr;
+    return product::sameText(factoryId, clapabi::kPluginFactoryId) ? &kFactory : nullptr;
 }
 
 } // namespace

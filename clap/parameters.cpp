@@ -3,8 +3,9 @@
 #include "product/parameters.h"
 #include "clap/plugin_record.h"
 #include "clap/sorvel_clap.h"
-#include "clap/text.h"
-#include "plugin_shared/display_text.h"
+#include "plugin_core/decimal_text.h"
+#include "plugin_core/display_text.h"
+#include "plugin_core/host_text.h"
 
 namespace sorvel::clap {
 namespace {
@@ -25,8 +26,8 @@ bool getInfo(const clapabi::Plugin*, uint32_t index, clapabi::ParamInfo* info) {
     info->id = index;
     info->flags = clapabi::kParamIsAutomatable;
     info->cookie = nullptr;
-    copyText(info->name, kParameterTable[index].name, clapabi::kNameSize);
-    copyText(info->module, "", clapabi::kPathSize);
+    plugin_core::copyText(info->name, kParameterTable[index].name);
+    plugin_core::copyText(info->module, "");
     const ParameterDescription& description = kParameterTable[index];
     info->minValue = double(description.minimum);
     info->maxValue = double(description.maximum);
@@ -44,15 +45,15 @@ bool valueToText(const clapabi::Plugin*, clapabi::Id id, double value, char* buf
                  uint32_t capacity) {
     if (!isParameter(id) || capacity == 0)
         return false;
-    char text[plugin_shared::kDisplayTextCapacity];
-    plugin_shared::displayText(float(value), text);
-    copyText(buffer, text, capacity);
+    char text[plugin_core::kDisplayTextCapacity];
+    plugin_core::displayText(float(value), text);
+    plugin_core::copyText(buffer, text, capacity - 1);
     return true;
 }
 
 // Main thread.
 bool textToValue(const clapabi::Plugin*, clapabi::Id id, const char* text, double* value) {
-    return isParameter(id) && parseDecimal(text, *value);
+    return isParameter(id) && plugin_core::parseDecimal(text, *value);
 }
 
 // Main thread while not processing, audio thread otherwise.

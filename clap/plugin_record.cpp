@@ -1,7 +1,6 @@
 #include "clap/plugin_record.h"
 
 #include "clap/sorvel_clap.h"
-#include "clap/text.h"
 #include "platform/storage.h"
 #include "product/identity.h"
 
@@ -59,11 +58,11 @@ clapabi::ProcessStatus process(const clapabi::Plugin* plugin, const clapabi::Pro
 
 // Any thread.
 const void* getExtension(const clapabi::Plugin*, const char* id) {
-    if (textEquals(id, clapabi::kExtParams))
+    if (product::sameText(id, clapabi::kExtParams))
         return &kParamsExtension;
-    if (textEquals(id, clapabi::kExtState))
+    if (product::sameText(id, clapabi::kExtState))
         return &kStateExtension;
-    if (textEquals(id, clapabi::kExtAudioPorts))
+    if (product::sameText(id, clapabi::kExtAudioPorts))
         return &kAudioPortsExtension;
     return nullptr;
 }

@@ -1,50 +1,31 @@
 #include "clap/sorvel_clap.h"
 
 #include "clap/plugin_record.h"
-#include "platform/random_draw.h"
-#include "product/parameters.h"
-
-static_assert(std::atomic<float>::is_always_lock_free,
-              "a control must be written and read whole without a lock");
 
 namespace sorvel::clap {
 
-SorvelClap::SorvelClap() noexcept : plugin(pluginRecord(this)) {
-    const ControlSet defaults = defaultControls();
-    for (int i = 0; i < kNumParameters; ++i)
-        controls[i].store(defaults.value[i], std::memory_order_relaxed);
-    resetStereoEngine(engine, platform::platformRandomDraw());
-}
+static_assert(plugin_core::kClapLifecycle.controlTiming == plugin_core::ControlTiming::kEventFrame,
+              "process() cuts blocks at event frames");
 
-// The rate is narrowed to 32 bits as a VST 2.4 host hands it over, so that
-// every rate gives the VST plug-in's coefficients.
+SorvelClap::SorvelClap() noexcept : plugin(pluginRecord(this)), core(plugin_core::kClapLifecycle) {}
+
 bool SorvelClap::activate(double rate) noexcept {
-    sampleRate = double(float(rate));
+    core.setSampleRate(rate);
+    core.activated();
     return true;
 }
 
 void SorvelClap::reset() noexcept {
-    engine.channels = StereoChannelState{};
-    engine.phases = PhaseState{};
+    core.hostReset();
 }
 
-ControlSet SorvelClap::loadControls() const noexcept {
-    ControlSet snapshot;
-    for (int i = 0; i < kNumParameters; ++i)
-        snapshot.value[i] = controls[i].load(std::memory_order_relaxed);
-    return snapshot;
-}
-
-// Values are stored as the VST plug-in's setParameter stores them: narrowed
-// to 32 bits, not clamped, and a value that is not finite is ignored.
+// The core stores what it accepts (plugin_core/plugin_controls.h).
 void SorvelClap::applyEvent(const clapabi::EventHeader& event) noexcept {
     if (event.spaceId != clapabi::kCoreEventSpaceId || event.type != clapabi::kEventParamValue ||
         event.size < sizeof(clapabi::EventParamValue))
         return;
     const auto& change = reinterpret_cast<const clapabi::EventParamValue&>(event);
-    const float value = float(change.value);
-    if (change.paramId < uint32_t(kNumParameters) && isFiniteControl(value))
-        controls[change.paramId].store(value, std::memory_order_relaxed);
+    core.controls().set(change.paramId, change.value);
 }
 
 void SorvelClap::flushParameterEvents(const clapabi::InputEvents* events) noexcept {
@@ -60,7 +41,7 @@ void SorvelClap::flushParameterEvents(const clapabi::InputEvents* events) noexce
 bool SorvelClap::getParameterValue(clapabi::Id id, double& value) const noexcept {
     if (id >= uint32_t(kNumParameters))
         return false;
-    value = double(controls[id].load(std::memory_order_relaxed));
+    value = double(core.controls().get(id));
     return true;
 }
 
@@ -69,10 +50,7 @@ void SorvelClap::processPiece(Sample* const* inputs, Sample* const* outputs, uin
                               uint32_t frames) noexcept {
     const Sample* in[2] = {inputs[0] + offset, inputs[1] + offset};
     Sample* out[2] = {outputs[0] + offset, outputs[1] + offset};
-    if constexpr (sizeof(Sample) == sizeof(float))
-        processStereoSingle(engine, loadControls(), sampleRate, in, out, int32_t(frames));
-    else
-        processStereoDouble(engine, loadControls(), sampleRate, in, out, int32_t(frames));
+    core.render(in, out, int32_t(frames));
 }
 
 clapabi::ProcessStatus SorvelClap::process(const clapabi::Process& p) noexcept {

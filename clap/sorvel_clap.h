@@ -4,9 +4,8 @@
 #pragma once
 
 #include "clap/abi/extensions.h"
-#include "engine/stereo_engine.h"
+#include "plugin_core/plugin_core.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace sorvel::clap {
@@ -25,11 +24,12 @@ public:
     // Main thread, while deactivated.
     bool activate(double sampleRate) noexcept;
 
-    // Audio thread. Parameter events split the block at their frames; every
-    // piece computes its coefficients from the controls at its start.
+    // Audio thread. Parameter events split the block at their frames
+    // (kClapLifecycle); every piece computes its coefficients from the
+    // controls at its start.
     clapabi::ProcessStatus process(const clapabi::Process& process) noexcept;
 
-    // Audio thread: clears the crossover memory; the noise generators run on.
+    // Audio thread.
     void reset() noexcept;
 
     // Main thread, or the audio thread while processing is active.
@@ -44,15 +44,12 @@ public:
 
 private:
     void applyEvent(const clapabi::EventHeader& event) noexcept;
-    ControlSet loadControls() const noexcept;
     template <typename Sample>
     void processPiece(Sample* const* inputs, Sample* const* outputs, uint32_t offset,
                       uint32_t frames) noexcept;
 
     clapabi::Plugin plugin;
-    double sampleRate = 44100.0;
-    std::atomic<float> controls[kNumParameters];
-    StereoEngine engine;
+    plugin_core::PluginCore core;
 };
 
 } // namespace sorvel::clap

@@ -1,48 +1,32 @@
-// clap.state: the product's 32-byte control chunk, the same bytes the VST 2.4
-// plug-in saves. A stream of any other length is refused and changes nothing.
+// clap.state: the plug-in core's 32-byte control chunk
+// (plugin_core/state_chunk.h). A stream of any other length is refused and
+// changes nothing.
 #include "clap/plugin_record.h"
 #include "clap/sorvel_clap.h"
-#include "plugin_shared/state_chunk.h"
+#include "plugin_core/state_stream.h"
 
 namespace sorvel::clap {
 
 bool SorvelClap::saveState(const clapabi::OutputStream& stream) const noexcept {
-    unsigned char chunk[plugin_shared::kStateChunkBytes];
-    plugin_shared::encodeStateChunk(loadControls(), chunk);
-    // Streams may take fewer bytes than offered.
-    uint64_t written = 0;
-    while (written < sizeof chunk) {
-        const int64_t moved = stream.write(&stream, chunk + written, sizeof chunk - written);
-        if (moved <= 0)
-            return false;
-        written += uint64_t(moved);
-    }
-    return true;
+    unsigned char chunk[plugin_core::kStateChunkBytes];
+    core.controls().saveState(chunk);
+    // A stream that reports taking more than it was offered took all of it.
+    return plugin_core::writeStateChunk(
+        [&stream](unsigned char* bytes, int64_t count) {
+            const int64_t moved = stream.write(&stream, bytes, uint64_t(count));
+            return moved > count ? count : moved;
+        },
+        chunk);
 }
 
 bool SorvelClap::loadState(const clapabi::InputStream& stream) noexcept {
-    // One byte more than a chunk, to tell a longer stream from an exact one.
-    unsigned char bytes[plugin_shared::kStateChunkBytes + 1] = {};
-    uint64_t total = 0;
-    while (total < sizeof bytes) {
-        const int64_t moved = stream.read(&stream, bytes + total, sizeof bytes - total);
-        if (moved < 0)
-            return false;
-        if (moved == 0)
-            break;
-        total += uint64_t(moved);
-    }
-    if (total != uint64_t(plugin_shared::kStateChunkBytes))
-        return false;
-    unsigned char chunk[plugin_shared::kStateChunkBytes] = {};
-    for (int i = 0; i < plugin_shared::kStateChunkBytes; ++i)
-        chunk[i] = bytes[i];
-    ControlSet restored;
-    if (!plugin_shared::decodeStateChunk(chunk, restored))
-        return false;
-    for (int i = 0; i < kNumParameters; ++i)
-        controls[i].store(restored.value[i], std::memory_order_relaxed);
-    return true;
+    unsigned char chunk[plugin_core::kStateChunkBytes];
+    return plugin_core::readStateChunk(
+               [&stream](unsigned char* bytes, int64_t count) {
+                   return stream.read(&stream, bytes, uint64_t(count));
+               },
+               chunk) &&
+           core.controls().restoreState(chunk);
 }
 
 namespace {

@@ -1,9 +1,10 @@
 # Every Windows plug-in DLL (VST 2.4 Win64 and Win32, VST3, CLAP) is made by
-# the one function below: freestanding, importing only KERNEL32.dll, with the
+# the one function below, which each format's CMakeLists.txt calls in the
+# Windows cross builds: freestanding, importing only KERNEL32.dll, with the
 # run-time of platform/windows_runtime.cpp.
 
 # Makes the DLL `target` from the engine, the plug-in's sources (the further
-# arguments), the shared plug-in code and the run-time. Call it from the
+# arguments), the plug-in core and the run-time. Call it from the
 # plug-in's folder: source properties (the engine's wide forms, the run-time's
 # flags) belong to the directory that compiles the sources.
 #
@@ -19,7 +20,7 @@ function(sorvel_add_freestanding_windows_plugin target)
     add_library(${target} SHARED
         ${engine_sources}
         ${ARGN}
-        ${SORVEL_PLUGIN_SHARED_SOURCES}
+        ${SORVEL_PLUGIN_CORE_SOURCES}
         ${SORVEL_PLATFORM_PORTABLE_SOURCES}
         ${runtime})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${engine_dir})

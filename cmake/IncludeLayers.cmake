@@ -1,13 +1,16 @@
 # Keeps the layers apart: the engine includes no plug-in kit, a kit includes
 # neither the engine nor the product, the product description sees only the
-# engine's control indexes, and every quoted include names a file from the
-# repository root. Part of every build (the target below runs this
-# file as a script), so a stray include fails the build, not a review.
+# engine's control indexes, the run-time room only itself and the engine's
+# random-draw type, the plug-in core only the engine, the product and the
+# run-time, and no plug-in front end another's folder; every quoted include
+# names a file from the repository root. Part of every build (the target
+# below runs this file as a script), so a stray include fails the build, not
+# a review.
 #
 # Script mode: cmake -DSOURCE_DIR=... -DSTAMP=... -P IncludeLayers.cmake
 
 # The folders whose C and C++ sources the check reads.
-set(sorvel_layered_folders engine product platform vst au lv2 clap vst3 plugin_shared tools tests bench)
+set(sorvel_layered_folders engine product platform vst au lv2 clap vst3 plugin_core tools tests bench)
 function(sorvel_layered_sources out root)
     set(patterns "")
     foreach(folder ${sorvel_layered_folders})
@@ -26,6 +29,14 @@ if(CMAKE_SCRIPT_MODE_FILE)
         "clap/abi/|clap/abi/"
         "vst3/interface/|vst3/interface/"
         "lv2/kit/|lv2/kit/")
+    # The plug-in side: the run-time room, the core, and the front ends, each
+    # of which sees the layers below it and its own folder only.
+    list(APPEND layers
+        "platform/|platform/|engine/noise.h"
+        "plugin_core/|plugin_core/|engine/|product/|platform/")
+    foreach(front_end vst vst3 clap lv2 au)
+        list(APPEND layers "${front_end}/|${front_end}/|plugin_core/|platform/|product/|engine/")
+    endforeach()
     sorvel_layered_sources(patterns ${SOURCE_DIR})
     file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${patterns})
     set(faults "")
@@ -51,7 +62,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
                     endif()
                 endforeach()
                 if(NOT inside)
-                    string(APPEND faults "  ${source}: \"${included}\" lies outside ${allowed}\n")
+                    list(JOIN allowed ", " allowed_text)
+                    string(APPEND faults "  ${source}: \"${included}\" lies outside ${allowed_text}\n")
                 endif()
             endforeach()
         endforeach()

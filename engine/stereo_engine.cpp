@@ -26,6 +26,11 @@ void resetStereoEngine(StereoEngine& engine, RandomDraw draw) {
     engine.coefficients.valid = false;
 }
 
+void clearFilters(StereoEngine& engine) noexcept {
+    engine.channels = StereoChannelState{};
+    engine.phases = PhaseState{};
+}
+
 ChannelState channelInLane(const StereoChannelState& packed, int lane) noexcept {
     ChannelState channel;
     for (int k = 0; k < kNumCrossovers; ++k) {

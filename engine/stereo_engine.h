@@ -34,6 +34,10 @@ static_assert(alignof(StereoEngine) <= 16, "no engine member may need more than 
 // coefficients.
 void resetStereoEngine(StereoEngine& engine, RandomDraw draw);
 
+// Zeroes the crossover memory and phases only, as a host's reset asks: the
+// noise runs on, and the form and the cached coefficients stay.
+void clearFilters(StereoEngine& engine) noexcept;
+
 ChannelState leftChannel(const StereoEngine& engine) noexcept;
 ChannelState rightChannel(const StereoEngine& engine) noexcept;
 

@@ -32,8 +32,10 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) {
     instanceOf(handle)->connectPort(port, data);
 }
 
-// Audio thread: the engine keeps running state across deactivation.
-void activate(LV2_Handle) {}
+// Audio thread.
+void activate(LV2_Handle handle) {
+    instanceOf(handle)->activate();
+}
 
 // Audio thread.
 void run(LV2_Handle handle, uint32_t frames) {

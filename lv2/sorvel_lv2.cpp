@@ -1,9 +1,6 @@
 #include "lv2/sorvel_lv2.h"
 
 #include "product/identity.h"
-#include "product/parameters.h"
-
-#include <cstdlib>
 
 namespace sorvel::lv2 {
 namespace {
@@ -16,16 +13,13 @@ uint32_t bitsOf(float value) noexcept {
 
 } // namespace
 
-// The rate is narrowed to 32 bits as a VST 2.4 host hands it over, so that
-// every rate gives the VST plug-in's coefficients.
-SorvelLv2::SorvelLv2(double rate, const LV2_URID_Map* map) noexcept
-    : sampleRate(double(float(rate))) {
-    const ControlSet defaults = defaultControls();
-    for (int i = 0; i < kNumParameters; ++i) {
-        controls[i].store(defaults.value[i], std::memory_order_relaxed);
-        portBits[i] = bitsOf(defaults.value[i]);
-    }
-    resetStereoEngine(engine, &std::rand);
+static_assert(plugin_core::kLv2Lifecycle.controlTiming == plugin_core::ControlTiming::kBlockStart,
+              "run() reads the control ports once, before the first frame");
+
+SorvelLv2::SorvelLv2(double rate, const LV2_URID_Map* map) noexcept {
+    core.setSampleRate(rate);
+    for (uint32_t i = 0; i < uint32_t(kNumParameters); ++i)
+        portBits[i] = bitsOf(core.controls().get(i));
     if (map != nullptr) {
         controlsKey = map->map(map->handle, product::kLv2ControlsStateKey.c_str());
         chunkType = map->map(map->handle, LV2_ATOM__Chunk);
@@ -41,20 +35,21 @@ void SorvelLv2::connectPort(uint32_t port, void* data) noexcept {
         outputs[port - kOutputLeft] = static_cast<float*>(data);
 }
 
+// A port value the core refuses (not finite) is ignored and stays unseen,
+// so the port is read again at the next block.
 ControlSet SorvelLv2::takeControls() noexcept {
-    ControlSet snapshot;
-    for (int i = 0; i < kNumParameters; ++i) {
-        if (controlPorts[i] != nullptr) {
-            const float portValue = *controlPorts[i];
-            // A non-finite port value is ignored, as setParameter ignores one.
-            if (bitsOf(portValue) != portBits[i] && isFiniteControl(portValue)) {
-                portBits[i] = bitsOf(portValue);
-                controls[i].store(portValue, std::memory_order_relaxed);
-            }
-        }
-        snapshot.value[i] = controls[i].load(std::memory_order_relaxed);
+    for (uint32_t i = 0; i < uint32_t(kNumParameters); ++i) {
+        if (controlPorts[i] == nullptr)
+            continue;
+        const float portValue = *controlPorts[i];
+        if (bitsOf(portValue) != portBits[i] && core.controls().set(i, portValue))
+            portBits[i] = bitsOf(portValue);
     }
-    return snapshot;
+    return core.controls().snapshot();
+}
+
+void SorvelLv2::activate() noexcept {
+    core.activated();
 }
 
 void SorvelLv2::run(uint32_t frames) noexcept {
@@ -68,7 +63,7 @@ void SorvelLv2::run(uint32_t frames) noexcept {
     float* out[2] = {outputs[0], outputs[1]};
     do {
         const uint32_t piece = frames < uint32_t(INT32_MAX) ? frames : uint32_t(INT32_MAX);
-        processStereoSingle(engine, blockControls, sampleRate, in, out, int32_t(piece));
+        core.render(blockControls, in, out, int32_t(piece));
         for (int c = 0; c < 2; ++c) {
             in[c] += piece;
             out[c] += piece;

@@ -2,11 +2,10 @@
 // audio inputs and two audio outputs, state through the state extension.
 #pragma once
 
-#include "engine/stereo_engine.h"
 #include "lv2/kit/lv2_interface.h"
 #include "lv2/ports.h"
+#include "plugin_core/plugin_core.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace sorvel::lv2 {
@@ -20,8 +19,11 @@ public:
     // Instantiation thread, never while run() runs.
     void connectPort(uint32_t port, void* data) noexcept;
 
+    // Audio thread, while deactivated.
+    void activate() noexcept;
+
     // Audio thread, one call at a time. The controls are read once, at the
-    // start of the call.
+    // start of the call (kLv2Lifecycle).
     void run(uint32_t frames) noexcept;
 
     // Instantiation thread (the state extension does not allow these
@@ -35,8 +37,7 @@ private:
     // returns the controls this block runs with.
     ControlSet takeControls() noexcept;
 
-    StereoEngine engine;
-    double sampleRate;
+    plugin_core::PluginCore core{plugin_core::kLv2Lifecycle};
     const float* controlPorts[kNumParameters] = {};
     const float* inputs[2] = {};
     float* outputs[2] = {};
@@ -44,7 +45,6 @@ private:
     // holds it leaves the control alone, so restored state is not undone by
     // ports the host never touched.
     uint32_t portBits[kNumParameters];
-    std::atomic<float> controls[kNumParameters];
     LV2_URID controlsKey = 0;
     LV2_URID chunkType = 0;
 };

@@ -2,7 +2,7 @@
 // fixed at construction, so the set only keeps pointers and never allocates.
 #pragma once
 
-#include "vst/kit/text.h"
+#include "product/text.h"
 
 namespace sorvel::vst {
 
@@ -21,7 +21,7 @@ public:
     // Exact, case-sensitive comparison of the whole text.
     bool contains(const char* text) const noexcept {
         for (int i = 0; i < count_; ++i) {
-            if (vstkit::textEquals(entries_[i], text))
+            if (product::sameText(entries_[i], text))
                 return true;
         }
         return false;

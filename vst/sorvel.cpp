@@ -1,14 +1,9 @@
 #include "vst/sorvel.h"
 
-#include "platform/random_draw.h"
+#include "plugin_core/host_text.h"
 #include "product/identity.h"
-#include "product/parameters.h"
-#include "vst/kit/text.h"
 
 namespace sorvel::vst {
-
-static_assert(std::atomic<float>::is_always_lock_free,
-              "a control must be written and read whole without a lock");
 
 namespace {
 
@@ -18,11 +13,8 @@ constexpr char kDefaultProgramName[] = "Default";
 } // namespace
 
 Sorvel::Sorvel(audioMasterCallback master)
-    : AudioEffectX(master, kNumPrograms, sorvel::kNumParameters), canDoStrings() {
-    const sorvel::ControlSet defaults = sorvel::defaultControls();
-    for (int i = 0; i < sorvel::kNumParameters; ++i)
-        controls[i].store(defaults.value[i], std::memory_order_relaxed);
-    sorvel::resetStereoEngine(engine, sorvel::platform::platformRandomDraw());
+    : AudioEffectX(master, kNumPrograms, sorvel::kNumParameters), canDoStrings(),
+      core(plugin_core::kVst2Lifecycle) {
     canDoStrings.insert("plugAsChannelInsert");
     canDoStrings.insert("plugAsSend");
     canDoStrings.insert("x2in2out");
@@ -32,43 +24,43 @@ Sorvel::Sorvel(audioMasterCallback master)
     canProcessReplacing(true);
     canDoubleReplacing(true);
     programsAreChunks(true);
-    vstkit::copyText(programName, kDefaultProgramName, kVstMaxProgNameLen);
+    plugin_core::copyText(programName, kDefaultProgramName);
 }
 
 Sorvel::~Sorvel() {
     releaseChunk();
 }
 
-sorvel::ControlSet Sorvel::loadControls() const noexcept {
-    sorvel::ControlSet snapshot;
-    for (int i = 0; i < sorvel::kNumParameters; ++i)
-        snapshot.value[i] = controls[i].load(std::memory_order_relaxed);
-    return snapshot;
+void Sorvel::resume() {
+    AudioEffectX::resume();
+    core.activated();
 }
 
+// The rate is read once per block: the kit keeps the one the host announced,
+// and some hosts announce it while processing runs.
 void Sorvel::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) noexcept {
-    sorvel::processStereoSingle(engine, loadControls(), double(getSampleRate()), inputs, outputs,
-                                sampleFrames);
+    core.setSampleRate(getSampleRate());
+    core.render(inputs, outputs, sampleFrames);
 }
 
 void Sorvel::processDoubleReplacing(double** inputs, double** outputs,
                                     VstInt32 sampleFrames) noexcept {
-    sorvel::processStereoDouble(engine, loadControls(), double(getSampleRate()), inputs, outputs,
-                                sampleFrames);
+    core.setSampleRate(getSampleRate());
+    core.render(inputs, outputs, sampleFrames);
 }
 
 bool Sorvel::getEffectName(char* name) {
-    vstkit::copyText(name, product::kName, kVstMaxEffectNameLen);
+    plugin_core::copyText(name, product::kName, kVstMaxEffectNameLen);
     return true;
 }
 
 bool Sorvel::getVendorString(char* text) {
-    vstkit::copyText(text, product::kVendor, kVstMaxVendorStrLen);
+    plugin_core::copyText(text, product::kVendor, kVstMaxVendorStrLen);
     return true;
 }
 
 bool Sorvel::getProductString(char* text) {
-    vstkit::copyText(text, product::kVstProductString.c_str(), kVstMaxProductStrLen);
+    plugin_core::copyText(text, product::kVstProductString.c_str(), kVstMaxProductStrLen);
     return true;
 }
 

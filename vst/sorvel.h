@@ -2,11 +2,9 @@
 // eight parameters, no programs, state saved as a chunk.
 #pragma once
 
-#include "engine/stereo_engine.h"
+#include "plugin_core/plugin_core.h"
 #include "vst/capability_set.h"
 #include "vst/kit/audio_effect_x.h"
-
-#include <atomic>
 
 namespace sorvel::vst {
 
@@ -14,6 +12,9 @@ class Sorvel : public AudioEffectX {
 public:
     explicit Sorvel(audioMasterCallback master);
     ~Sorvel() override;
+
+    // Dispatcher thread: processing is switched on (effMainsChanged).
+    void resume() override;
 
     // Audio thread, one block at a time.
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) noexcept override;
@@ -47,14 +48,11 @@ public:
     VstInt32 getPlugCategory() override;
 
 private:
-    // The values every block starts from, read once per block.
-    sorvel::ControlSet loadControls() const noexcept;
     void releaseChunk() noexcept;
 
     char programName[kVstMaxProgNameLen + 1];
     sorvel::vst::CapabilitySet canDoStrings;
-    std::atomic<float> controls[sorvel::kNumParameters];
-    sorvel::StereoEngine engine;
+    plugin_core::PluginCore core;
     unsigned char* chunk = nullptr; // the block the last getChunk handed out
 };
 

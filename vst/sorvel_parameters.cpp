@@ -1,8 +1,9 @@
 // Parameters and the program name, as hosts list, automate and show them.
 #include "vst/sorvel.h"
 
+#include "plugin_core/display_text.h"
+#include "plugin_core/host_text.h"
 #include "product/parameters.h"
-#include "vst/kit/text.h"
 
 namespace sorvel::vst {
 
@@ -15,45 +16,44 @@ bool isValidIndex(VstInt32 index) {
 
 } // namespace
 
-// Hosts that ignore the announced count are not allowed to write elsewhere.
-// A NaN or an infinity is ignored: it would turn every following block into
-// NaN. Finite values outside 0..1 are stored as given.
+// Hosts that ignore the announced count are not allowed to write elsewhere;
+// the core refuses a NaN or an infinity.
 void Sorvel::setParameter(VstInt32 index, float value) {
-    if (isValidIndex(index) && sorvel::isFiniteControl(value))
-        controls[index].store(value, std::memory_order_relaxed);
+    core.controls().set(uint32_t(index), value);
 }
 
 float Sorvel::getParameter(VstInt32 index) {
-    return isValidIndex(index) ? controls[index].load(std::memory_order_relaxed) : 0.0f;
+    return core.controls().get(uint32_t(index));
 }
 
 void Sorvel::setProgramName(char* name) {
-    vstkit::copyText(programName, name, kVstMaxProgNameLen);
+    plugin_core::copyText(programName, name);
 }
 
 void Sorvel::getProgramName(char* name) {
-    vstkit::copyText(name, programName, kVstMaxProgNameLen);
+    plugin_core::copyText(name, programName, kVstMaxProgNameLen);
 }
 
 void Sorvel::getParameterLabel(VstInt32 index, char* label) {
     if (isValidIndex(index))
-        vstkit::copyText(label, sorvel::kParameterTable[index].unitLabel, kVstMaxParamStrLen);
+        plugin_core::copyText(label, sorvel::kParameterTable[index].unitLabel, kVstMaxParamStrLen);
 }
 
 void Sorvel::getParameterDisplay(VstInt32 index, char* text) {
     if (!isValidIndex(index))
         return;
-    const float value = controls[index].load(std::memory_order_relaxed);
+    char display[plugin_core::kDisplayTextCapacity] = {};
     switch (sorvel::kParameterTable[index].display) {
     case sorvel::ValueDisplay::kNormalisedValue:
-        float2string(value, text, kVstMaxParamStrLen);
+        plugin_core::displayText(core.controls().get(uint32_t(index)), display);
         break;
     }
+    plugin_core::copyText(text, display, kVstMaxParamStrLen);
 }
 
 void Sorvel::getParameterName(VstInt32 index, char* text) {
     if (isValidIndex(index))
-        vstkit::copyText(text, sorvel::kParameterTable[index].name, kVstMaxParamStrLen);
+        plugin_core::copyText(text, sorvel::kParameterTable[index].name, kVstMaxParamStrLen);
 }
 
 } // namespace sorvel::vst

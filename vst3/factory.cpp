@@ -3,10 +3,10 @@
 #include "vst3/factory.h"
 
 #include "platform/storage.h"
+#include "plugin_core/host_text.h"
 #include "product/identity.h"
 #include "vst3/interface/factory.h"
 #include "vst3/sorvel_vst3.h"
-#include "vst3/text.h"
 
 #include <new>
 
@@ -46,9 +46,9 @@ public:
     tresult getFactoryInfo(PFactoryInfo* info) override {
         if (info == nullptr)
             return kInvalidArgument;
-        copyText(info->vendor, product::kVendor);
-        copyText(info->url, "");
-        copyText(info->email, "");
+        plugin_core::copyText(info->vendor, product::kVendor);
+        plugin_core::copyText(info->url, "");
+        plugin_core::copyText(info->email, "");
         info->flags = PFactoryInfo::kUnicode;
         return kResultOk;
     }
@@ -62,8 +62,8 @@ public:
             return kInvalidArgument;
         copyUid(info->cid, kClassId);
         info->cardinality = kManyInstances;
-        copyText(info->category, kAudioModuleClass);
-        copyText(info->name, product::kName);
+        plugin_core::copyText(info->category, kAudioModuleClass);
+        plugin_core::copyText(info->name, product::kName);
         return kResultOk;
     }
 
@@ -74,13 +74,13 @@ public:
             return kInvalidArgument;
         copyUid(info->cid, kClassId);
         info->cardinality = kManyInstances;
-        copyText(info->category, kAudioModuleClass);
-        copyText(info->name, product::kName);
+        plugin_core::copyText(info->category, kAudioModuleClass);
+        plugin_core::copyText(info->name, product::kName);
         info->classFlags = 0;
-        copyText(info->subCategories, product::kVst3SubCategories);
-        copyText(info->vendor, product::kVendor);
-        copyText(info->version, product::kVersionText);
-        copyText(info->sdkVersion, kSdkVersion);
+        plugin_core::copyText(info->subCategories, product::kVst3SubCategories);
+        plugin_core::copyText(info->vendor, product::kVendor);
+        plugin_core::copyText(info->version, product::kVersionText);
+        plugin_core::copyText(info->sdkVersion, kSdkVersion);
         return kResultOk;
     }
 

@@ -1,9 +1,10 @@
 // The controller's view of the eight controls: the product's names, no unit,
-// default 0.5, and the VST 2.4 plug-in's display text. The normalized value
-// is the control value itself, so plain and normalized values are the same.
+// default 0.5, and the plug-in core's display text. The normalized value is
+// the control value itself, so plain and normalized values are the same.
 #include "product/parameters.h"
-#include "plugin_shared/decimal_text.h"
-#include "plugin_shared/display_text.h"
+#include "plugin_core/decimal_text.h"
+#include "plugin_core/display_text.h"
+#include "plugin_core/host_text.h"
 #include "vst3/sorvel_vst3.h"
 #include "vst3/text.h"
 
@@ -26,9 +27,9 @@ tresult SorvelVst3::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
         return kInvalidArgument;
     const ParameterDescription& description = kParameterTable[paramIndex];
     info.id = ParamID(paramIndex);
-    copyText(info.title, description.name);
-    copyText(info.shortTitle, description.name);
-    copyText(info.units, description.unitLabel);
+    plugin_core::copyText(info.title, description.name);
+    plugin_core::copyText(info.shortTitle, description.name);
+    plugin_core::copyText(info.units, description.unitLabel);
     info.stepCount = 0;
     info.defaultNormalizedValue = double(description.defaultValue);
     info.unitId = kRootUnitId;
@@ -41,9 +42,9 @@ tresult SorvelVst3::getParamStringByValue(ParamID id, ParamValue valueNormalized
                                           String128 string) {
     if (!isParameter(id) || string == nullptr)
         return kInvalidArgument;
-    char text[plugin_shared::kDisplayTextCapacity];
-    plugin_shared::displayText(float(valueNormalized), text);
-    copyText(*reinterpret_cast<String128*>(string), text);
+    char text[plugin_core::kDisplayTextCapacity];
+    plugin_core::displayText(float(valueNormalized), text);
+    plugin_core::copyText(*reinterpret_cast<String128*>(string), text);
     return kResultOk;
 }
 
@@ -51,7 +52,7 @@ tresult SorvelVst3::getParamValueByString(ParamID id, TChar* string, ParamValue&
     char text[32];
     double value = 0.0;
     if (!isParameter(id) || string == nullptr || !asciiFromUtf16(string, text) ||
-        !plugin_shared::parseDecimal(text, value))
+        !plugin_core::parseDecimal(text, value))
         return kInvalidArgument;
     valueNormalized = value;
     return kResultOk;
@@ -65,15 +66,15 @@ ParamValue SorvelVst3::plainParamToNormalized(ParamID, ParamValue plainValue) {
     return plainValue;
 }
 
-// An unknown id reads 0, as getParameter does for an index out of range.
+// An unknown id reads 0.
 ParamValue SorvelVst3::getParamNormalized(ParamID id) {
-    return isParameter(id) ? double(controls[id].load(std::memory_order_relaxed)) : 0.0;
+    return double(core.controls().get(id));
 }
 
 // The controller and the processor are one object, so a value set here is
-// the control the next block uses, as setParameter in VST 2.4.
+// the control the next block uses.
 tresult SorvelVst3::setParamNormalized(ParamID id, ParamValue value) {
-    return storeControl(id, value) ? kResultOk : kInvalidArgument;
+    return core.controls().set(id, value) ? kResultOk : kInvalidArgument;
 }
 
 tresult SorvelVst3::setComponentHandler(IComponentHandler*) {

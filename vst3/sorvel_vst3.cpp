@@ -1,14 +1,12 @@
 #include "vst3/sorvel_vst3.h"
 
-#include "platform/random_draw.h"
 #include "platform/storage.h"
-#include "product/parameters.h"
-#include "vst3/text.h"
-
-static_assert(std::atomic<float>::is_always_lock_free,
-              "a control must be written and read whole without a lock");
+#include "plugin_core/host_text.h"
 
 namespace sorvel::vst3 {
+
+static_assert(plugin_core::kVst3Lifecycle.controlTiming == plugin_core::ControlTiming::kBlockStart,
+              "process() applies a block's changes before its first frame");
 
 namespace {
 
@@ -33,12 +31,7 @@ bool stereoChannels(const AudioBusBuffers& bus, Sample** const* buffers,
 
 } // namespace
 
-SorvelVst3::SorvelVst3() noexcept {
-    const ControlSet defaults = defaultControls();
-    for (int i = 0; i < kNumParameters; ++i)
-        controls[i].store(defaults.value[i], std::memory_order_relaxed);
-    resetStereoEngine(engine, platform::platformRandomDraw());
-}
+SorvelVst3::SorvelVst3() noexcept = default;
 
 tresult SorvelVst3::queryInterface(const TUID iid, void** object) {
     if (object == nullptr)
@@ -99,7 +92,7 @@ tresult SorvelVst3::getBusInfo(MediaType type, BusDirection direction, int32 ind
     info.mediaType = kAudio;
     info.direction = direction;
     info.channelCount = 2;
-    copyText(info.name, direction == kInput ? kInputBusName : kOutputBusName);
+    plugin_core::copyText(info.name, direction == kInput ? kInputBusName : kOutputBusName);
     info.busType = kMain;
     info.flags = kDefaultActive;
     return kResultOk;
@@ -114,13 +107,9 @@ tresult SorvelVst3::activateBus(MediaType type, BusDirection direction, int32 in
     return isMainAudioBus(type, direction, index) ? kResultOk : kInvalidArgument;
 }
 
-// Activation starts the filters from silence, as a VST 2.4 host's resume
-// does after a rate change; the noise generators run on.
 tresult SorvelVst3::setActive(TBool state) {
-    if (state != 0) {
-        engine.channels = StereoChannelState{};
-        engine.phases = PhaseState{};
-    }
+    if (state != 0)
+        core.activated();
     return kResultOk;
 }
 
@@ -151,12 +140,10 @@ uint32 SorvelVst3::getLatencySamples() {
     return 0;
 }
 
-// The rate is narrowed to 32 bits as a VST 2.4 host hands it over, so that
-// every rate gives the VST plug-in's coefficients.
 tresult SorvelVst3::setupProcessing(ProcessSetup& setup) {
     if (!(setup.sampleRate > 0.0) || canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
         return kResultFalse;
-    sampleRate = double(float(setup.sampleRate));
+    core.setSampleRate(setup.sampleRate);
     return kResultOk;
 }
 
@@ -168,27 +155,9 @@ uint32 SorvelVst3::getTailSamples() {
     return kNoTail;
 }
 
-ControlSet SorvelVst3::loadControls() const noexcept {
-    ControlSet snapshot;
-    for (int i = 0; i < kNumParameters; ++i)
-        snapshot.value[i] = controls[i].load(std::memory_order_relaxed);
-    return snapshot;
-}
-
-// Values are stored as the VST plug-in's setParameter stores them: narrowed
-// to 32 bits, not clamped. An unknown id or a value that is not finite
-// changes nothing.
-bool SorvelVst3::storeControl(ParamID id, ParamValue value) noexcept {
-    const float narrowed = float(value);
-    if (id >= uint32(kNumParameters) || !isFiniteControl(narrowed))
-        return false;
-    controls[id].store(narrowed, std::memory_order_relaxed);
-    return true;
-}
-
-// A block runs with one set of coefficients, as in VST 2.4, so every change
-// takes effect at the block's start whatever its offset: each parameter ends
-// at the value of its queue's last point, queues taken in the host's order.
+// Every change takes effect at the block's start whatever its offset
+// (kVst3Lifecycle): each parameter ends at the value of its queue's last
+// point, queues taken in the host's order.
 void SorvelVst3::applyParameterChanges(IParameterChanges* changes) noexcept {
     if (changes == nullptr)
         return;
@@ -201,7 +170,7 @@ void SorvelVst3::applyParameterChanges(IParameterChanges* changes) noexcept {
         int32 offset = 0;
         ParamValue value = 0.0;
         if (points > 0 && queue->getPoint(points - 1, offset, value) == kResultOk)
-            storeControl(queue->getParameterId(), value);
+            core.controls().set(queue->getParameterId(), value);
     }
 }
 
@@ -222,7 +191,7 @@ tresult SorvelVst3::process(ProcessData& data) {
             !stereoChannels(output, &output.channelBuffers32, out))
             return kInvalidArgument;
         const float* source[2] = {in[0], in[1]};
-        processStereoSingle(engine, loadControls(), sampleRate, source, out, data.numSamples);
+        core.render(source, out, data.numSamples);
     } else if (data.symbolicSampleSize == kSample64) {
         double* in[2];
         double* out[2];
@@ -230,7 +199,7 @@ tresult SorvelVst3::process(ProcessData& data) {
             !stereoChannels(output, &output.channelBuffers64, out))
             return kInvalidArgument;
         const double* source[2] = {in[0], in[1]};
-        processStereoDouble(engine, loadControls(), sampleRate, source, out, data.numSamples);
+        core.render(source, out, data.numSamples);
     } else {
         return kInvalidArgument;
     }

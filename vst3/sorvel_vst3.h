@@ -4,7 +4,7 @@
 // the parameter indexes, and state as the product's 32-byte control chunk.
 #pragma once
 
-#include "engine/stereo_engine.h"
+#include "plugin_core/plugin_core.h"
 #include "vst3/interface/component.h"
 #include "vst3/interface/controller.h"
 #include "vst3/interface/processor.h"
@@ -17,8 +17,7 @@ using namespace vst3abi;
 
 class SorvelVst3 final : public IComponent, public IAudioProcessor, public IEditController {
 public:
-    // Main thread. Seeds the noise from the platform's rand, as the VST 2.4
-    // plug-in does at construction; the caller holds the one reference.
+    // Main thread. The caller holds the one reference.
     SorvelVst3() noexcept;
 
     // Any thread.
@@ -38,7 +37,7 @@ public:
     tresult getRoutingInfo(RoutingInfo& inInfo, RoutingInfo& outInfo) override;
     tresult activateBus(MediaType type, BusDirection direction, int32 index, TBool state) override;
     tresult setActive(TBool state) override;
-    // Main thread; may overlap a block, as setChunk may in VST 2.4.
+    // Main thread; may overlap a block (the controls are read whole).
     tresult setState(IBStream* state) override;
     tresult getState(IBStream* state) override;
 
@@ -72,16 +71,12 @@ public:
 private:
     ~SorvelVst3() = default; // only release() ends an instance
 
-    bool storeControl(ParamID id, ParamValue value) noexcept;
     void applyParameterChanges(IParameterChanges* changes) noexcept;
-    ControlSet loadControls() const noexcept;
     tresult writeChunk(IBStream* stream) const noexcept;
     tresult readChunk(IBStream* stream) noexcept;
 
     std::atomic<uint32> references{1};
-    double sampleRate = 44100.0;
-    std::atomic<float> controls[kNumParameters];
-    StereoEngine engine;
+    plugin_core::PluginCore core{plugin_core::kVst3Lifecycle};
 };
 
 } // namespace sorvel::vst3

@@ -1,19 +1,11 @@
-// Terminated texts in the VST3 records, without the C library (the Windows
-// plug-in links none). Every text the plug-in reports is ASCII.
+// The host's UTF-16 texts, read without the C library (the Windows plug-in
+// links none). Every text the plug-in reads is ASCII; the texts it writes go
+// through plugin_core/host_text.h.
 #pragma once
 
 #include "vst3/interface/base.h"
 
 namespace sorvel::vst3 {
-
-// Writes at most Capacity - 1 characters and a terminator.
-template <typename Char, int Capacity>
-void copyText(Char (&destination)[Capacity], const char* source) noexcept {
-    int i = 0;
-    for (; i + 1 < Capacity && source[i] != '\0'; ++i)
-        destination[i] = Char(static_cast<unsigned char>(source[i]));
-    destination[i] = Char(0);
-}
 
 // A host's UTF-16 text as ASCII, at most Capacity - 1 characters; false when
 // it holds anything else or does not end in time.

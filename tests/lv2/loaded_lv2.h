@@ -11,6 +11,9 @@
 
 namespace sorvel::test {
 
+// Where the plug-in keeps its state in the host's store.
+inline constexpr char kControlsKey[] = "urn:quellbrook:sorvel#controls";
+
 // One stored state property.
 struct StoredProperty {
     std::vector<unsigned char> bytes;

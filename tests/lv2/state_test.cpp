@@ -1,8 +1,11 @@
-// The LV2 plug-in's saved state: the 32-byte control chunk, bit for bit, and
-// nothing changed by state it cannot read.
+// The LV2 plug-in's saved state: the 32-byte control chunk as a state
+// property, the ports' part in it, and the answers to state it cannot read.
+// What every format keeps (round trip, clamping, refused values, renders) is
+// checked through LV2's adapter in conformance_test.cpp.
 #include "engine/stereo_engine.h"
-#include "plugin_shared/state_chunk.h"
+#include "product/parameters.h"
 #include "tests/lv2/loaded_lv2.h"
+#include "tests/support/control_values.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,21 +14,6 @@
 
 namespace sorvel::test {
 namespace {
-
-constexpr char kControlsKey[] = "urn:quellbrook:sorvel#controls";
-
-std::vector<unsigned char> chunkOf(const ControlSet& controls) {
-    unsigned char chunk[plugin_shared::kStateChunkBytes];
-    plugin_shared::encodeStateChunk(controls, chunk);
-    return {chunk, chunk + sizeof chunk};
-}
-
-// Values whose decimal text needs all nine digits, or which round away in
-// eight fraction digits.
-ControlSet oddControls() {
-    return {{0.1f, 0.7f, 1e-9f, std::nextafter(1.0f, 0.0f), 0.0f, 1.0f, 0.33333334f,
-             std::nextafter(0.5f, 1.0f)}};
-}
 
 TEST(Lv2Descriptor, NamesOurUriAndOffersTheStateInterface) {
     LoadedLv2 plugin;
@@ -104,59 +92,33 @@ TEST(Lv2State, APortTheHostWritesAfterRestoreTakesOver) {
     EXPECT_EQ(plugin.savedChunk(), chunkOf(expected));
 }
 
-TEST(Lv2State, OutOfRangeValuesAreClampedAsTheVstChunkIs) {
-    LoadedLv2 plugin;
-    ControlSet stored = defaultControls();
-    stored.value[0] = -0.5f;
-    stored.value[1] = 2.0f;
-    std::map<LV2_URID, StoredProperty> store;
-    store[plugin.uridMap().map(kControlsKey)] = {chunkOf(stored),
-                                                 plugin.uridMap().map(LV2_ATOM__Chunk), 0};
-    ASSERT_EQ(plugin.restore(store), LV2_STATE_SUCCESS);
-    ControlSet expected = stored;
-    expected.value[0] = 0.0f;
-    expected.value[1] = 1.0f;
-    EXPECT_EQ(plugin.savedChunk(), chunkOf(expected));
-}
-
-// A NaN or an infinity anywhere in the chunk, or on a control port, never
-// reaches the controls.
-TEST(Lv2State, NonFiniteValuesAreRefusedWithTheControlsUnchanged) {
-    const float damaged[] = {std::nanf(""), INFINITY, -INFINITY};
-    for (const float value : damaged) {
-        SCOPED_TRACE(value);
-        LoadedLv2 plugin;
-        const ControlSet odd = oddControls();
-        std::memcpy(plugin.controlPorts, odd.value, sizeof odd.value);
-        float samples[2] = {};
-        plugin.run(samples, samples + 1, samples, samples + 1, 0);
-        ControlSet stored = defaultControls();
-        stored.value[7] = value;
-        std::map<LV2_URID, StoredProperty> store;
-        store[plugin.uridMap().map(kControlsKey)] = {chunkOf(stored),
-                                                     plugin.uridMap().map(LV2_ATOM__Chunk), 0};
-        EXPECT_EQ(plugin.restore(store), LV2_STATE_ERR_UNKNOWN);
-        EXPECT_EQ(plugin.savedChunk(), chunkOf(odd));
-        plugin.controlPorts[3] = value;
-        plugin.run(samples, samples + 1, samples, samples + 1, 0);
-        EXPECT_EQ(plugin.savedChunk(), chunkOf(odd));
-    }
-}
-
+// A chunk holding a NaN or an infinity is damage, like one of the wrong size.
 TEST(Lv2State, MalformedStateIsRefusedWithTheControlsUnchanged) {
+    const std::vector<unsigned char> filler(32, 0x3f); // 0.747 where a float is read
+    const auto withLast = [](float value) {
+        return chunkOf({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, value});
+    };
     struct Case {
         const char* description;
         bool present;
         const char* type;
-        size_t size;
+        std::vector<unsigned char> bytes;
         LV2_State_Status expected;
     };
     const Case cases[] = {
-        {"missing", false, LV2_ATOM__Chunk, 32, LV2_STATE_ERR_NO_PROPERTY},
-        {"float type", true, LV2_ATOM__Float, 32, LV2_STATE_ERR_BAD_TYPE},
-        {"empty", true, LV2_ATOM__Chunk, 0, LV2_STATE_ERR_UNKNOWN},
-        {"31 bytes", true, LV2_ATOM__Chunk, 31, LV2_STATE_ERR_UNKNOWN},
-        {"33 bytes", true, LV2_ATOM__Chunk, 33, LV2_STATE_ERR_UNKNOWN},
+        {"missing", false, LV2_ATOM__Chunk, filler, LV2_STATE_ERR_NO_PROPERTY},
+        {"float type", true, LV2_ATOM__Float, filler, LV2_STATE_ERR_BAD_TYPE},
+        {"empty", true, LV2_ATOM__Chunk, {}, LV2_STATE_ERR_UNKNOWN},
+        {"31 bytes",
+         true,
+         LV2_ATOM__Chunk,
+         {filler.begin(), filler.end() - 1},
+         LV2_STATE_ERR_UNKNOWN},
+        {"33 bytes", true, LV2_ATOM__Chunk, std::vector<unsigned char>(33, 0x3f),
+         LV2_STATE_ERR_UNKNOWN},
+        {"a NaN", true, LV2_ATOM__Chunk, withLast(std::nanf("")), LV2_STATE_ERR_UNKNOWN},
+        {"an infinity", true, LV2_ATOM__Chunk, withLast(INFINITY), LV2_STATE_ERR_UNKNOWN},
+        {"a negative infinity", true, LV2_ATOM__Chunk, withLast(-INFINITY), LV2_STATE_ERR_UNKNOWN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -167,10 +129,8 @@ TEST(Lv2State, MalformedStateIsRefusedWithTheControlsUnchanged) {
         plugin.run(samples, samples + 1, samples, samples + 1, 0);
 
         std::map<LV2_URID, StoredProperty> store;
-        if (c.present) {
-            std::vector<unsigned char> bytes(c.size, 0x3f); // 0.747 where a float is read
-            store[plugin.uridMap().map(kControlsKey)] = {bytes, plugin.uridMap().map(c.type), 0};
-        }
+        if (c.present)
+            store[plugin.uridMap().map(kControlsKey)] = {c.bytes, plugin.uridMap().map(c.type), 0};
         EXPECT_EQ(plugin.restore(store), c.expected);
         EXPECT_EQ(plugin.savedChunk(), chunkOf(odd));
     }

@@ -1,5 +1,6 @@
 // The state chunk: layout, clamping, and chunks a project file may hold.
 #include "engine/controls.h"
+#include "tests/support/control_values.h"
 #include "tests/vst/loaded_plugin.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,7 @@
 namespace sorvel::vst::test {
 namespace {
 
-std::vector<unsigned char> chunkOf(const std::vector<float>& values) {
-    std::vector<unsigned char> bytes;
-    for (float value : values) {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        for (int b = 0; b < 4; ++b)
-            bytes.push_back(static_cast<unsigned char>(bits >> (8 * b)));
-    }
-    return bytes;
-}
+using sorvel::test::chunkOf;
 
 uint32_t bitsOf(float value) {
     uint32_t bits;

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "engine/stereo_engine.h"
-#include "plugin_shared/state_chunk.h"
+#include "product/parameters.h"
+#include "tests/support/control_values.h"
 #include "tools/vst3host/vst3_instance.h"
 
 #include <cmath>
@@ -18,18 +19,6 @@ using vst3host::ParameterChanges;
 using vst3host::SampleSize;
 using vst3host::Vst3Instance;
 using vst3host::Vst3Module;
-
-inline std::vector<unsigned char> chunkOf(const ControlSet& controls) {
-    unsigned char chunk[plugin_shared::kStateChunkBytes];
-    plugin_shared::encodeStateChunk(controls, chunk);
-    return {chunk, chunk + sizeof chunk};
-}
-
-// Values whose bits a sloppy conversion would change.
-inline ControlSet oddControls() {
-    return {{0.1f, 0.7f, 1e-9f, std::nextafter(1.0f, 0.0f), 0.0f, 1.0f, 0.33333334f,
-             std::nextafter(0.5f, 1.0f)}};
-}
 
 inline void setControls(Vst3Instance& instance, const ControlSet& controls) {
     for (ParamID id = 0; id < 8; ++id)

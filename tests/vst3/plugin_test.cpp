@@ -1,7 +1,10 @@
-// Sorvel.vst3 driven in this process through the VST3 host library: the
-// factory, the parameters as hosts list and show them, the saved state of
+// Sorvel.vst3 driven in this process through the VST3 host library: what
+// every format keeps (tests/support/plugin_conformance.h: state, refused
+// values, display texts, renders) through VST3's adapter, and what is VST3's
+// own: the factory, the parameters as hosts list them, the saved state of
 // both parts, and the answers to requests the plug-in must refuse.
 #include "tests/support/bit_compare.h"
+#include "tests/support/plugin_conformance.h"
 #include "tests/vst3/loaded_plugin.h"
 
 #include <cstdlib>
@@ -10,6 +13,38 @@
 
 namespace sorvel::test {
 namespace {
+
+struct Vst3Format : FormatTraits {
+    class Instance {
+    public:
+        Instance() : module_(SORVEL_VST3_BUNDLE), instance_(module_, 0) {}
+
+        void setControl(uint32_t index, double value) {
+            instance_.controller().setParamNormalized(index, value);
+        }
+        std::vector<unsigned char> saveState() { return instance_.componentState(); }
+        bool loadState(const std::vector<unsigned char>& bytes) {
+            return instance_.restoreState(bytes);
+        }
+        std::string valueText(uint32_t index, double value) {
+            return instance_.valueText(index, value);
+        }
+        void prepare() { instance_.prepare(kConformanceRate, 4096, SampleSize::Bits32); }
+        void process(const float* left, const float* right, float* outLeft, float* outRight,
+                     uint32_t frames) {
+            void* inputs[2] = {const_cast<float*>(left), const_cast<float*>(right)};
+            void* outputs[2] = {outLeft, outRight};
+            ASSERT_EQ(instance_.process(SampleSize::Bits32, inputs, outputs, frames, nullptr),
+                      vst3abi::kResultOk);
+        }
+
+    private:
+        vst3host::Vst3Module module_;
+        vst3host::Vst3Instance instance_;
+    };
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Vst3, PluginConformance, Vst3Format);
 
 TEST_F(Vst3PluginTest, FactoryDescribesOneAudioModuleThatIsItsOwnController) {
     const PFactoryInfo info = module.factoryInfo();
@@ -74,20 +109,6 @@ TEST_F(Vst3PluginTest, ParametersMirrorTheVstPlugin) {
     EXPECT_NE(instance.controller().getParameterInfo(-1, info), kResultOk);
 }
 
-TEST_F(Vst3PluginTest, DisplayTextsAreTheVstPluginsTexts) {
-    Vst3Instance instance(module, 0);
-    const struct {
-        double value;
-        const char* text;
-    } cases[] = {{0.5, "0.500000"}, {0.7, "0.699999"},  {0.1, "0.100000"},
-                 {1.5, "1.500000"}, {-1.0, "-1.00000"}, {1e9, "Huge!"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(instance.valueText(3, c.value), c.text);
-    }
-    EXPECT_EQ(instance.valueText(8, 0.5), "");
-}
-
 TEST_F(Vst3PluginTest, ValueByStringReadsPlainDecimals) {
     Vst3Instance instance(module, 0);
     const struct {
@@ -129,18 +150,6 @@ TEST_F(Vst3PluginTest, StateOfBothPartsRoundTripsEveryControlBitForBit) {
     EXPECT_EQ(target.componentState(), component);
     for (ParamID id = 0; id < 8; ++id)
         EXPECT_EQ(target.parameterValue(id), double(oddControls().value[id]));
-}
-
-TEST_F(Vst3PluginTest, StateOutOfRangeIsClampedAsTheVstChunkIs) {
-    Vst3Instance instance(module, 0);
-    ControlSet stored = defaultControls();
-    stored.value[0] = -0.5f;
-    stored.value[1] = 2.0f;
-    ASSERT_TRUE(instance.restoreState(chunkOf(stored)));
-    ControlSet expected = stored;
-    expected.value[0] = 0.0f;
-    expected.value[1] = 1.0f;
-    EXPECT_EQ(instance.componentState(), chunkOf(expected));
 }
 
 // Every way in for state refuses damage whole and keeps the controls.

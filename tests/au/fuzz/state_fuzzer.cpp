@@ -11,6 +11,7 @@
 #include "au/kit/CoreServices/CoreServices.h"
 #include "au/sorvel_entry.h"
 #include "product/identity.h"
+#include "tests/support/fuzz_input.h"
 
 #include <cmath>
 #include <cstddef>
@@ -23,25 +24,7 @@
 
 namespace {
 
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool empty() const { return position_ >= size_; }
-    uint8_t byte() { return position_ < size_ ? data_[position_++] : 0; }
-    template <typename T> T value() {
-        T result{};
-        unsigned char bytes[sizeof(T)] = {};
-        for (size_t i = 0; i < sizeof(T); ++i)
-            bytes[i] = byte();
-        std::memcpy(&result, bytes, sizeof(T));
-        return result;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t position_ = 0;
-};
+using Input = sorvel::test::FuzzInput;
 
 Component sorvelComponent() {
     static const Component component = [] {

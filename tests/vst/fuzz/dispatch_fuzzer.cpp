@@ -5,6 +5,7 @@
 // and suspend/resume changes between blocks, and blocks of audio (in place,
 // crossed, of any length) interleaved with all of it. The input is read as a
 // sequence of such operations. Whatever happens, every control stays finite.
+#include "tests/support/fuzz_input.h"
 #include "vst/kit/aeffect.h"
 
 #include <cstddef>
@@ -20,32 +21,7 @@ VstIntPtr fuzzHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool empty() const { return position_ >= size_; }
-    uint8_t byte() { return position_ < size_ ? data_[position_++] : 0; }
-    template <typename T> T value() {
-        T result{};
-        unsigned char bytes[sizeof(T)] = {};
-        for (size_t i = 0; i < sizeof(T); ++i)
-            bytes[i] = byte();
-        std::memcpy(&result, bytes, sizeof(T));
-        return result;
-    }
-    // Up to `limit` bytes of the rest of the input.
-    std::vector<unsigned char> bytes(size_t count) {
-        std::vector<unsigned char> out;
-        while (out.size() < count && !empty())
-            out.push_back(byte());
-        return out;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t position_ = 0;
-};
+using Input = sorvel::test::FuzzInput;
 
 // Buffer large enough for anything a request may write or read.
 constexpr size_t kBufferBytes = 1024;
@@ -59,7 +35,7 @@ void dispatchRandom(AEffect*& effect, Input& in) {
         (in.byte() & 1) != 0 ? VstIntPtr(in.byte()) - 16 : in.value<VstIntPtr>();
     const float opt = in.value<float>();
     alignas(16) unsigned char buffer[kBufferBytes];
-    const std::vector<unsigned char> content = in.bytes(in.byte());
+    const std::vector<unsigned char> content = in.bytesUpTo(in.byte());
     std::memset(buffer, 0, sizeof buffer);
     if (!content.empty())
         std::memcpy(buffer, content.data(), content.size());
@@ -73,7 +49,7 @@ void dispatchRandom(AEffect*& effect, Input& in) {
 }
 
 void setRandomChunk(AEffect* effect, Input& in) {
-    const std::vector<unsigned char> content = in.bytes(in.byte() % 48);
+    const std::vector<unsigned char> content = in.bytesUpTo(in.byte() % 48);
     // Exactly as long as announced, so a read past it is caught.
     std::vector<unsigned char> chunk(content);
     effect->dispatcher(effect, effSetChunk, in.byte() & 1, VstIntPtr(chunk.size()),

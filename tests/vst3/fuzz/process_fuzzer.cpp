@@ -5,6 +5,7 @@
 // blocks with missing, mono or null buffers, unknown sample sizes and any
 // frame count, and texts to read as values. After every call the controls
 // must be finite and the saved state 32 bytes that read back.
+#include "tests/support/fuzz_input.h"
 #include "tools/vst3host/host_objects.h"
 #include "vst3/factory.h"
 #include "vst3/interface/component.h"
@@ -22,31 +23,7 @@ using namespace vst3abi;
 using sorvel::vst3host::MemoryStream;
 using sorvel::vst3host::ParameterChanges;
 
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool empty() const { return position_ >= size_; }
-    uint8_t byte() { return position_ < size_ ? data_[position_++] : 0; }
-    template <typename T> T value() {
-        T result{};
-        unsigned char bytes[sizeof(T)] = {};
-        for (size_t i = 0; i < sizeof(T); ++i)
-            bytes[i] = byte();
-        std::memcpy(&result, bytes, sizeof(T));
-        return result;
-    }
-    std::vector<unsigned char> bytes(size_t count) {
-        std::vector<unsigned char> result;
-        for (size_t i = 0; i < count; ++i)
-            result.push_back(byte());
-        return result;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t position_ = 0;
-};
+using Input = sorvel::test::FuzzInput;
 
 // Mostly ids the plug-in knows, sometimes any.
 ParamID parameterId(Input& in) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace sorvel::plugin_shared {
+namespace sorvel::plugin_core {
 
 // A plain decimal number: optional sign, digits, optional point and digits,
 // nothing else, as a user types a control value. The digits over a power of
@@ -43,4 +43,4 @@ inline bool parseDecimal(const char* text, double& value) noexcept {
     return true;
 }
 
-} // namespace sorvel::plugin_shared
+} // namespace sorvel::plugin_core

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace sorvel::plugin_shared {
+namespace sorvel::plugin_core {
 
 // A float and its bits. GCC defines reading the other member of a union; a
 // memcpy here trips its uninitialised-use analysis in the freestanding
@@ -30,10 +30,11 @@ inline void encodeStateChunk(const ControlSet& controls,
     }
 }
 
-// Finite values outside a control's range are clamped, as the VST 2.4 plug-in
-// reads its chunk. A NaN or an infinity would poison the filters for minutes,
-// so a chunk holding one is damage: it is refused whole and `controls` is left
-// as it was.
+// Finite values outside a control's range are clamped: a control's stored
+// value may lie outside it (hosts may set any finite value), but a restored
+// project starts inside. A NaN or an infinity would poison the filters for
+// minutes, and no saved state holds one, so a chunk holding one is damage: it
+// is refused whole and `controls` is left as it was.
 inline bool decodeStateChunk(const unsigned char (&chunk)[kStateChunkBytes],
                              ControlSet& controls) noexcept {
     ControlSet decoded;
@@ -55,4 +56,4 @@ inline bool decodeStateChunk(const unsigned char (&chunk)[kStateChunkBytes],
     return true;
 }
 
-} // namespace sorvel::plugin_shared
+} // namespace sorvel::plugin_core
