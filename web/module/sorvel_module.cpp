@@ -2,7 +2,7 @@
 
 #include "engine/mono_engine.h"
 #include "engine/stereo_engine.h"
-#include "plugin_shared/display_text.h"
+#include "plugin_core/display_text.h"
 #include "product/identity.h"
 #include "product/parameters.h"
 #include "web/module/glibc_random.h"
@@ -120,8 +120,8 @@ void sorvel_process_f64(SorvelInstance* instance, const double* const* inputs,
 }
 
 void sorvel_display_text(float value, char* text) {
-    char shown[sorvel::plugin_shared::kDisplayTextCapacity];
-    sorvel::plugin_shared::displayText(value, shown);
+    char shown[sorvel::plugin_core::kDisplayTextCapacity];
+    sorvel::plugin_core::displayText(value, shown);
     std::memcpy(text, shown, sizeof shown);
 }
 
