@@ -43,8 +43,9 @@ TEST(CommandLine, ValuesAreTakenAsTheyComeAndRefusedInOneLine) {
         {{"render", "a.wav", "b.wav", "-x"}, 1, "sorvel: unknown option -x"},
         {{"render", "a.wav", "b.wav", "c.wav"}, 1, "input and an output"},
         {{"info", "--vst", "a", "--clap", "b"}, 1, "at most one of --vst PATH, --clap PATH"},
-        {{"diff", "a.wav"}, 1, "two audio files"},
-        {{"diff", "a.wav", "b.wav", "--tolerance", "loud"}, 1, "--tolerance"},
+        // diff's usage errors have their own status: 1 means the files differ.
+        {{"diff", "a.wav"}, 3, "two audio files"},
+        {{"diff", "a.wav", "b.wav", "--tolerance", "loud"}, 3, "--tolerance"},
         {{"preset"}, 1, "sorvel: "},
         {{"frobnicate"}, 2, "usage:"},
         {{}, 2, "usage:"},
@@ -54,7 +55,7 @@ TEST(CommandLine, ValuesAreTakenAsTheyComeAndRefusedInOneLine) {
         const CommandResult result = runSorvel(tc.arguments);
         EXPECT_EQ(result.exitCode, tc.exitCode) << result.output;
         EXPECT_NE(result.output.find(tc.message), std::string::npos) << result.output;
-        if (tc.exitCode == 1) {
+        if (tc.exitCode != 2) {
             EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1)
                 << result.output;
         }

@@ -155,7 +155,7 @@ TEST(PresetCommand, SaveConvertShowAndRender) {
     const CommandResult missing = runSorvel({"preset", "show", scratch.path("none.json")});
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_NE(missing.output.find("none.json"), std::string::npos);
-    EXPECT_EQ(runSorvel({"preset", "save", fxp, "--name", std::string(25, 'x')}).exitCode, 1);
+    EXPECT_EQ(runSorvel({"preset", "save", fxp, "--name", std::string(29, 'x')}).exitCode, 1);
 }
 
 // A program file the tool writes is what the VST 2.4 plug-in takes from a

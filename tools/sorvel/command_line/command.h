@@ -19,6 +19,9 @@ public:
     // `parsed` is the subcommand declare returned, filled by the parser.
     // Returns the exit status; failures are thrown as CommandError.
     virtual int run(CLI::App& parsed) = 0;
+    // The exit status after a UsageError: most commands share the status of
+    // any failure, 1; one whose other statuses mean more (diff) has its own.
+    virtual int usageStatus() const { return 1; }
 };
 
 } // namespace sorvel::cli

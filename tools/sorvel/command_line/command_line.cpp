@@ -40,7 +40,8 @@ const char kUsage[] =
     "  sorvel response [--set NAME=VALUE]... [--preset FILE] [--compare NAME=VALUE[,...]]...\n"
     "                [--rate HZ] [--engine stereo32|stereo64|mono] [--bands] [--points N]\n"
     "                [--csv FILE] [--json FILE] [--svg FILE] [--png FILE] [--size WxH]\n"
-    "  sorvel preset save FILE [--set NAME=VALUE]... [--preset FILE] [--name TEXT]\n"
+    "                [--force]\n"
+    "  sorvel preset save FILE [--set NAME=VALUE]... [--preset FILE] [--name TEXT] [--force]\n"
     "  sorvel preset show FILE\n"
     "  sorvel diff A B [--tolerance DB]\n"
     "  sorvel info [--json]\n"
@@ -48,12 +49,16 @@ const char kUsage[] =
     "  sorvel info --clap PATH [--json]\n"
     "  sorvel info --vst3 PATH [--json]\n"
     "  sorvel info --lv2 BUNDLE|URI [--json]\n"
-    "  sorvel demo [DIR]\n"
-    "  sorvel web [--port N] [--no-open]\n"
+    "  sorvel demo [DIR] [--force]
+"
+    "  sorvel web [--port N] [--no-open]
+"
     "  sorvel --help | --version\n"
     "\n"
     "Each command has --help. --preset reads a JSON preset or a VST 2.4 .fxp file;\n"
-    "--set and --set-at apply after it.\n";
+    "--set and --set-at apply after it. Every file written is replaced only when\n"
+    "complete; a read-only one needs --force. --csv, --json, --svg and --png take\n"
+    "- for standard output.\n";
 
 // In the order the parser lists them.
 std::vector<std::unique_ptr<Command>> allCommands() {
@@ -115,7 +120,7 @@ std::optional<int> parse(CLI::App& app, std::vector<std::string> words) {
             std::fputs(kUsage, stderr);
             return 2;
         }
-        throw CommandError(error.what());
+        throw UsageError(error.what());
     }
     if (app.get_subcommands().empty()) {
         std::fputs(kUsage, stderr);
@@ -127,7 +132,10 @@ std::optional<int> parse(CLI::App& app, std::vector<std::string> words) {
 } // namespace
 
 int runCommandLine(int argc, char** argv) {
-    if (const std::optional<int> status = answerAtOnce(argc > 1 ? argv[1] : ""))
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() > 1 && arguments[0] == "help") // "help render": render's own help
+        arguments = {arguments[1], "--help"};
+    if (const std::optional<int> status = answerAtOnce(arguments.empty() ? "" : arguments[0]))
         return *status;
 
     CLI::App app{"Equalizes audio files with the Sorvel four-band equalizer.", "sorvel"};
@@ -138,17 +146,27 @@ int runCommandLine(int argc, char** argv) {
     for (const std::unique_ptr<Command>& command : commands)
         declared.push_back(&command->declare(app));
 
-    const std::vector<std::string> words =
-        joinOptionValues(app, std::vector<std::string>(argv + 1, argv + argc));
-    prepareSubcommands(app);
-    if (const std::optional<int> status = parse(app, words))
-        return *status;
-    CLI::App* chosen = app.get_subcommands().front();
-    refuseLeftovers(*chosen);
+    Command* named = nullptr;
     for (size_t i = 0; i < commands.size(); ++i)
-        if (declared[i] == chosen)
-            return commands[i]->run(*chosen);
-    throw CommandError("unknown command '" + chosen->get_name() + "'");
+        if (!arguments.empty() && declared[i]->get_name() == arguments[0])
+            named = commands[i].get();
+    try {
+        const std::vector<std::string> words = joinOptionValues(app, arguments);
+        prepareSubcommands(app);
+        if (const std::optional<int> status = parse(app, words))
+            return *status;
+        CLI::App* chosen = app.get_subcommands().front();
+        for (size_t i = 0; i < commands.size(); ++i)
+            if (declared[i] == chosen)
+                named = commands[i].get();
+        refuseLeftovers(*chosen);
+        return named->run(*chosen);
+    } catch (const UsageError& error) {
+        if (named == nullptr)
+            throw;
+        std::fprintf(stderr, "sorvel: %s\n", error.what());
+        return named->usageStatus();
+    }
 }
 
 } // namespace sorvel::cli

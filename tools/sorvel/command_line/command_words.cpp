@@ -18,7 +18,7 @@ std::vector<std::string> joinValuesOf(const CLI::App& command,
             continue;
         }
         if (i + 1 == words.size())
-            throw CommandError("missing value after " + word);
+            throw UsageError("missing value after " + word);
         joined.push_back(word + "=" + words[++i]);
     }
     return joined;
@@ -43,9 +43,9 @@ std::vector<std::string> joinOptionValues(const CLI::App& app, std::vector<std::
 void refuseLeftovers(const CLI::App& command) {
     for (const std::string& word : command.remaining())
         if (word.size() > 1 && word[0] == '-')
-            throw CommandError("unknown option " + word);
+            throw UsageError("unknown option " + word);
     if (!command.remaining().empty())
-        throw CommandError("unexpected argument '" + command.remaining().front() + "'");
+        throw UsageError("unexpected argument '" + command.remaining().front() + "'");
 }
 
 } // namespace sorvel::cli

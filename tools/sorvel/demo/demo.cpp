@@ -41,13 +41,14 @@ std::vector<float> demoSignal() {
 
 } // namespace
 
-void renderDemo(const std::string& folder) {
+void renderDemo(const std::string& folder, bool force) {
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
         throw CommandError("cannot create '" + folder + "': " + std::strerror(errno));
     const std::string inputPath = folder + "/demo-input.wav";
     const std::string outputPath = folder + "/demo-output.wav";
     const std::vector<float> signal = demoSignal();
-    AudioWriter writer(inputPath, 2, kDemoRate, SampleFormat::Float32, int64_t(signal.size() / 2));
+    AudioWriter writer(inputPath, 2, kDemoRate, SampleFormat::Float32, int64_t(signal.size() / 2),
+                       force);
     writer.write(signal.data(), int64_t(signal.size() / 2));
     writer.commit();
 
@@ -57,6 +58,7 @@ void renderDemo(const std::string& folder) {
     request.settings = {
         {0, "Bass", 0.8f}, {0, "LMid", 0.35f}, {0, "High", 0.7f}, {0, "BassF", 0.3f}};
     request.srandSeed = 1;
+    request.force = force;
     renderWithEngine(request);
     std::printf("demo input:  %s\ndemo output: %s (Bass 0.8, LMid 0.35, High 0.7, BassF 0.3)\n",
                 inputPath.c_str(), outputPath.c_str());

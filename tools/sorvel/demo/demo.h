@@ -5,6 +5,7 @@
 
 namespace sorvel::cli {
 
-void renderDemo(const std::string& folder);
+// `force` replaces read-only files of an earlier demo.
+void renderDemo(const std::string& folder, bool force);
 
 } // namespace sorvel::cli

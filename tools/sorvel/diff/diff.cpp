@@ -4,6 +4,7 @@
 #include "tools/sorvel/files/audio_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,8 @@
 namespace sorvel::cli {
 
 double decibelsFullScale(double value) {
+    if (std::isnan(value))
+        return value;
     return value > 0.0 ? 20.0 * std::log10(value) : -std::numeric_limits<double>::infinity();
 }
 
@@ -21,10 +24,12 @@ DiffResult compareAudioFiles(const std::string& pathA, const std::string& pathB)
     const AudioData<double> a = readAudioDouble(pathA);
     const AudioData<double> b = readAudioDouble(pathB);
     DiffResult result;
-    if (a.channels != b.channels)
-        throw CommandError("'" + pathA + "' has " + std::to_string(a.channels) + " channels and '" +
-                           pathB + "' " + std::to_string(b.channels) +
-                           "; there is nothing to null");
+    if (a.channels != b.channels) {
+        result.sameShape = result.comparable = false;
+        result.shapeNote = "channel counts differ: " + std::to_string(a.channels) + " and " +
+                           std::to_string(b.channels) + "; there is nothing to null";
+        return result;
+    }
     if (a.sampleRate != b.sampleRate) {
         result.sameShape = false;
         result.shapeNote = "sample rates differ: " + std::to_string(a.sampleRate) + " and " +
@@ -52,14 +57,53 @@ DiffResult compareAudioFiles(const std::string& pathA, const std::string& pathB)
                 result.firstFrame = frame, result.firstChannel = c;
             const double difference = x - y;
             // A NaN or infinite difference is as far from a null as it gets.
+            result.nonFinite = result.nonFinite || !std::isfinite(difference);
             result.peak = std::isfinite(difference) ? std::max(result.peak, std::fabs(difference))
                                                     : std::numeric_limits<double>::infinity();
             sumOfSquares += difference * difference;
         }
     result.samples = frames * channels;
-    result.rms = result.samples > 0 ? std::sqrt(sumOfSquares / double(result.samples)) : 0.0;
+    result.rms = result.nonFinite     ? std::numeric_limits<double>::infinity()
+                 : result.samples > 0 ? std::sqrt(sumOfSquares / double(result.samples))
+                                      : 0.0;
     return result;
 }
+
+namespace {
+
+std::string levelText(double value, bool nonFinite) {
+    if (nonFinite)
+        return "not finite (a difference is NaN or infinite)";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f dBFS", decibelsFullScale(value));
+    return text;
+}
+
+int printResult(const DiffResult& result, std::optional<double> toleranceDb) {
+    const bool identical = result.sameShape && result.differing == 0;
+    std::printf("identical:         %s\n", identical ? "yes" : "no");
+    if (!result.sameShape)
+        std::printf("shape:             %s\n", result.shapeNote.c_str());
+    if (!result.comparable)
+        return kDiffDifferentStatus;
+    std::printf("differing samples: %lld of %lld\n", static_cast<long long>(result.differing),
+                static_cast<long long>(result.samples));
+    if (result.firstFrame >= 0)
+        std::printf("first difference:  frame %lld, channel %d\n",
+                    static_cast<long long>(result.firstFrame), result.firstChannel);
+    std::printf("peak difference:   %s\n", levelText(result.peak, result.nonFinite).c_str());
+    std::printf("rms difference:    %s\n", levelText(result.rms, result.nonFinite).c_str());
+    if (identical)
+        return 0;
+    if (toleranceDb && result.sameShape && !result.nonFinite &&
+        decibelsFullScale(result.peak) <= *toleranceDb) {
+        std::printf("within tolerance:  %.2f dBFS\n", *toleranceDb);
+        return 0;
+    }
+    return kDiffDifferentStatus;
+}
+
+} // namespace
 
 int runDiffCommand(const std::string& a, const std::string& b, std::optional<double> toleranceDb) {
     DiffResult result;
@@ -67,26 +111,15 @@ int runDiffCommand(const std::string& a, const std::string& b, std::optional<dou
         result = compareAudioFiles(a, b);
     } catch (const CommandError& error) {
         std::fprintf(stderr, "sorvel: %s\n", error.what());
-        return 2;
+        return kDiffUnreadableStatus;
     }
-    const bool identical = result.sameShape && result.differing == 0;
-    std::printf("identical:         %s\n", identical ? "yes" : "no");
-    if (!result.sameShape)
-        std::printf("shape:             %s\n", result.shapeNote.c_str());
-    std::printf("differing samples: %lld of %lld\n", static_cast<long long>(result.differing),
-                static_cast<long long>(result.samples));
-    if (result.firstFrame >= 0)
-        std::printf("first difference:  frame %lld, channel %d\n",
-                    static_cast<long long>(result.firstFrame), result.firstChannel);
-    std::printf("peak difference:   %.2f dBFS\n", decibelsFullScale(result.peak));
-    std::printf("rms difference:    %.2f dBFS\n", decibelsFullScale(result.rms));
-    if (identical)
-        return 0;
-    if (toleranceDb && result.sameShape && decibelsFullScale(result.peak) <= *toleranceDb) {
-        std::printf("within tolerance:  %.2f dBFS\n", *toleranceDb);
-        return 0;
+    const int status = printResult(result, toleranceDb);
+    // A verdict nobody could read is no verdict.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "sorvel: cannot write to standard output: %s\n", std::strerror(errno));
+        return kDiffUnreadableStatus;
     }
-    return 1;
+    return status;
 }
 
 } // namespace sorvel::cli

@@ -27,17 +27,19 @@ public:
 
     int run(CLI::App&) override {
         if (files_.size() != 2)
-            throw CommandError("diff needs two audio files");
+            throw UsageError("diff needs two audio files");
         std::optional<double> tolerance;
         if (!tolerance_.empty()) {
             char* end = nullptr;
             const double value = std::strtod(tolerance_.c_str(), &end);
             if (*end != '\0' || tolerance_.empty() || !(value <= 0.0 || value > 0.0))
-                throw CommandError("bad value for --tolerance: '" + tolerance_ + "' (dBFS)");
+                throw UsageError("bad value for --tolerance: '" + tolerance_ + "' (dBFS)");
             tolerance = value;
         }
         return runDiffCommand(files_[0], files_[1], tolerance);
     }
+
+    int usageStatus() const override { return kDiffUsageStatus; }
 
 private:
     std::vector<std::string> files_;

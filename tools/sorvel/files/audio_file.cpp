@@ -1,8 +1,7 @@
 #include "tools/sorvel/files/audio_file.h"
 
 #include "tools/sorvel/command_line/command_error.h"
-#include "tools/sorvel/files/output_target.h"
-#include "tools/sorvel/files/pending_temporaries.h"
+#include "tools/sorvel/files/output_file.h"
 #include "tools/sorvel/files/short_input.h"
 #include "tools/sorvel/files/sound_file_open.h"
 
@@ -11,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,9 +112,11 @@ int majorFormatFor(const std::string& path) {
     return SF_FORMAT_WAV;
 }
 
-// WAV, AIFF and AU store sizes in 32 bits; the headers before the data take
-// well under this much.
-constexpr uint64_t kLargest32BitData = 0xFFFFFFFFull - 4096;
+// WAV, AIFF and AU store sizes in 32 bits. A float WAV's header takes 72
+// bytes and 8 more a channel (its PEAK chunk); the allowance keeps a margin.
+uint64_t headerAllowance(int channels) {
+    return std::max<uint64_t>(4096, 1024 + 8 * uint64_t(channels < 0 ? 0 : channels));
+}
 
 } // namespace
 
@@ -124,9 +127,9 @@ AudioData<double> readAudioDouble(const std::string& path) {
     return readAudio<double>(path);
 }
 
-int containerFormat(const std::string& outputPath, uint64_t dataBytes) {
+int containerFormat(const std::string& outputPath, uint64_t dataBytes, int channels) {
     const int format = majorFormatFor(outputPath);
-    if (dataBytes <= kLargest32BitData)
+    if (dataBytes <= 0xFFFFFFFFull - headerAllowance(channels))
         return format;
     if (format == SF_FORMAT_WAV)
         return SF_FORMAT_RF64;
@@ -147,46 +150,20 @@ void checkDistinctPaths(const std::string& inputPath, const std::string& outputP
 }
 
 struct AudioWriter::Impl {
-    std::string outputPath;
-    OutputTarget target;
-    std::unique_ptr<PendingTemporary> temporary; // null when written in place
+    std::unique_ptr<OutputFile> output;
     SNDFILE* file = nullptr;
-    bool committed = false;
+    int channels = 0;
+    int64_t samples = 0, nonFinite = 0;
 
-    void forgetTemporary() {
-        if (temporary == nullptr)
-            return;
-        const std::string path = temporary->path();
-        temporary->forget();
-        unlink(path.c_str());
+    template <typename Sample> void count(const Sample* interleaved, int64_t frames) {
+        const int64_t n = frames * channels;
+        samples += n;
+        for (int64_t i = 0; i < n; ++i)
+            nonFinite += int64_t(!std::isfinite(interleaved[i]));
     }
 };
 
 namespace {
-
-// A short hidden name in the destination's folder: the destination's own name
-// may already be as long as a name can be.
-int createTemporary(const OutputTarget& target, const std::string& outputPath,
-                    std::unique_ptr<PendingTemporary>& temporary) {
-    const size_t slash = target.path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.path.substr(0, slash);
-    temporary = std::make_unique<PendingTemporary>(folder);
-    const int descriptor = temporary->create();
-    if (descriptor < 0)
-        throw CommandError("cannot write '" + outputPath + "': cannot create a file in '" + folder +
-                           "': " + std::strerror(errno));
-    if (target.kind == OutputTarget::Kind::ReplaceFile) {
-        if (fchown(descriptor, target.owner, target.group) != 0) {
-            // Only root may give a file away; the user's own file stays theirs anyway.
-        }
-        fchmod(descriptor, target.mode);
-    } else {
-        const mode_t mask = umask(0); // mkstemp creates 0600; give the result the usual mode
-        umask(mask);
-        fchmod(descriptor, 0666 & ~mask);
-    }
-    return descriptor;
-}
 
 std::string containerName(int format) {
     SF_FORMAT_INFO info{};
@@ -200,12 +177,12 @@ std::string containerName(int format) {
 AudioWriter::AudioWriter(const std::string& outputPath, int channels, int sampleRate,
                          SampleFormat format, int64_t frames, bool force)
     : impl_(std::make_unique<Impl>()) {
-    impl_->outputPath = outputPath;
-    impl_->target = resolveOutputTarget(outputPath, force);
-    const OutputTarget& target = impl_->target;
+    impl_->output = std::make_unique<OutputFile>(outputPath, force);
+    impl_->channels = channels;
+    const OutputTarget& target = impl_->output->target();
     const uint64_t sampleBytes = format == SampleFormat::Float32 ? 4 : 8;
-    const int container = containerFormat(outputPath, uint64_t(frames < 0 ? 0 : frames) *
-                                                          uint64_t(channels) * sampleBytes);
+    const int container = containerFormat(
+        outputPath, uint64_t(frames < 0 ? 0 : frames) * uint64_t(channels) * sampleBytes, channels);
     const bool streamable = container == SF_FORMAT_AU;
     const std::string cannotStream =
         "cannot write " + containerName(container) + " to '" + outputPath +
@@ -213,19 +190,10 @@ AudioWriter::AudioWriter(const std::string& outputPath, int channels, int sample
         "output streams";
     if (!target.seekable && !streamable)
         throw CommandError(cannotStream); // before a FIFO's open waits for a reader
-
-    int descriptor = -1;
-    if (target.kind == OutputTarget::Kind::InPlace) {
-        descriptor = open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            throw CommandError("cannot write '" + outputPath + "': " + std::strerror(errno));
-        if (!streamable && lseek(descriptor, 0, SEEK_CUR) < 0) {
-            close(descriptor);
-            throw CommandError(cannotStream);
-        }
-    } else {
-        descriptor = createTemporary(target, outputPath, impl_->temporary);
-    }
+    const int descriptor = impl_->output->open();
+    if (target.kind == OutputTarget::Kind::InPlace && !streamable &&
+        lseek(descriptor, 0, SEEK_CUR) < 0)
+        throw CommandError(cannotStream);
 
     SF_INFO info{};
     info.channels = channels;
@@ -234,40 +202,41 @@ AudioWriter::AudioWriter(const std::string& outputPath, int channels, int sample
         container | (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_DOUBLE);
     std::string reason;
     impl_->file = openSoundDescriptor(descriptor, SFM_WRITE, info, reason);
-    if (impl_->file == nullptr) {
-        impl_->forgetTemporary();
+    if (impl_->file == nullptr)
         throw CommandError("cannot write '" + outputPath + "': " + reason);
-    }
 }
 
 AudioWriter::~AudioWriter() {
     if (impl_->file != nullptr)
         sf_close(impl_->file);
-    if (!impl_->committed)
-        impl_->forgetTemporary();
 }
 
 void AudioWriter::write(const float* interleaved, int64_t frames) {
+    impl_->count(interleaved, frames);
     if (sf_writef_float(impl_->file, interleaved, frames) != frames)
-        throw CommandError("cannot write '" + impl_->outputPath + "': " + sf_strerror(impl_->file));
+        throw CommandError("cannot write '" + impl_->output->name() +
+                           "': " + sf_strerror(impl_->file));
 }
 
 void AudioWriter::write(const double* interleaved, int64_t frames) {
+    impl_->count(interleaved, frames);
     if (sf_writef_double(impl_->file, interleaved, frames) != frames)
-        throw CommandError("cannot write '" + impl_->outputPath + "': " + sf_strerror(impl_->file));
+        throw CommandError("cannot write '" + impl_->output->name() +
+                           "': " + sf_strerror(impl_->file));
 }
 
 void AudioWriter::commit() {
+    // Audio that is NaN or infinite is no render: an existing OUT is kept.
+    if (impl_->nonFinite > 0)
+        throw CommandError("the render gave " + std::to_string(impl_->nonFinite) + " of " +
+                           std::to_string(impl_->samples) +
+                           " samples that are not finite (NaN or infinity); '" +
+                           impl_->output->name() + "' is not written");
     const int closed = sf_close(impl_->file);
     impl_->file = nullptr;
     if (closed != 0)
-        throw CommandError("cannot finish '" + impl_->outputPath + "'");
-    if (impl_->temporary != nullptr &&
-        std::rename(impl_->temporary->path(), impl_->target.path.c_str()) != 0)
-        throw CommandError("cannot create '" + impl_->outputPath + "': " + std::strerror(errno));
-    impl_->committed = true;
-    if (impl_->temporary != nullptr)
-        impl_->temporary->forget();
+        throw CommandError("cannot finish '" + impl_->output->name() + "'");
+    impl_->output->commit();
 }
 
 Progress::Progress(const char* label, int64_t total)

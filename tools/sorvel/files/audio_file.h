@@ -29,10 +29,11 @@ enum class SampleFormat { Float32, Float64 };
 
 // The libsndfile major format for OUT's extension (.wav, .w64, .aif/.aiff,
 // .caf, .au/.snd, .rf64; anything else is WAV) and the number of bytes of
-// audio data. WAV's sizes are 32 bits: data that would not fit makes it RF64
-// (WAV's 64-bit form), so that every WAV that fits stays a plain WAV. AIFF
-// and AU cannot hold more and are refused with CommandError.
-int containerFormat(const std::string& outputPath, uint64_t dataBytes);
+// audio data in `channels` channels. WAV's sizes are 32 bits: a whole file
+// (header and data) that would not fit makes it RF64 (WAV's 64-bit form), so
+// that every WAV that fits stays a plain WAV. AIFF and AU cannot hold more
+// and are refused with CommandError.
+int containerFormat(const std::string& outputPath, uint64_t dataBytes, int channels = 2);
 
 class AudioWriter {
 public:
@@ -50,7 +51,9 @@ public:
 
     void write(const float* interleaved, int64_t frames);
     void write(const double* interleaved, int64_t frames);
-    void commit(); // closes and, for files, renames into place
+    // Closes and, for files, renames into place; refuses (CommandError) when
+    // any sample written was NaN or infinite, leaving an existing OUT as it was.
+    void commit();
 
 private:
     struct Impl;

@@ -14,9 +14,10 @@ nlohmann::ordered_json parseJsonDocument(const std::string& text, const std::str
     nlohmann::ordered_json document;
     try {
         document = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::ordered_json::parse_error& error) {
-        // The library's own prefix ("[json.exception.parse_error.101] ") says
-        // nothing to a user; the rest names the line and column.
+    } catch (const nlohmann::ordered_json::exception& error) {
+        // The library's own prefix ("[json.exception.parse_error.101] ",
+        // "[json.exception.out_of_range.406] ") says nothing to a user; the
+        // rest names the line and column, or the number too large.
         std::string message = error.what();
         const size_t bracket = message.find("] ");
         if (bracket != std::string::npos)

@@ -59,6 +59,12 @@ void checkFolder(const std::string& path, const std::string& outputPath) {
 OutputTarget resolveOutputTarget(const std::string& outputPath, bool force) {
     OutputTarget target;
     struct stat info {};
+    if (outputPath == "-") {
+        target.kind = OutputTarget::Kind::StandardOutput;
+        target.path = outputPath;
+        target.seekable = lseek(STDOUT_FILENO, 0, SEEK_CUR) >= 0;
+        return target;
+    }
     if (stat(outputPath.c_str(), &info) != 0) {
         if (errno != ENOENT)
             throw CommandError("cannot write '" + outputPath + "': " + std::strerror(errno));

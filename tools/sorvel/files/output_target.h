@@ -2,7 +2,7 @@
 // Regular files (also through symbolic links, which keep pointing at the new
 // file) are written beside their final place and renamed over it when
 // complete; devices, FIFOs and sockets are written in place, as a shell
-// redirection would.
+// redirection would; "-" is standard output.
 #pragma once
 
 #include <sys/types.h>
@@ -12,7 +12,7 @@
 namespace sorvel::cli {
 
 struct OutputTarget {
-    enum class Kind { NewFile, ReplaceFile, InPlace };
+    enum class Kind { NewFile, ReplaceFile, InPlace, StandardOutput };
     Kind kind = Kind::NewFile;
     std::string path;     // the file to create or replace (links followed), or OUT itself
     bool seekable = true; // known false for FIFOs and sockets; devices are asked once open

@@ -36,14 +36,17 @@ std::optional<ShortInput> findShortInput(const std::string& log, int64_t frames,
             continue;
         const unsigned long long declared = std::strtoull(line.c_str() + colon + 1, nullptr, 10);
         const unsigned long long present = std::strtoull(line.c_str() + should + 11, nullptr, 10);
-        if (declared <= present)
+        // A writer that cannot seek back (ffmpeg to a pipe) leaves 0xFFFFFFFF:
+        // "unknown", and the file is whole.
+        if (declared <= present || declared == 0xFFFFFFFFull)
             continue;
+        const bool dataChunk = name == "data" || name == "SSND" || name == "Data Size";
         ShortInput shortInput{declared - present, -1};
         if (frameBytes > 0)
             shortInput.declaredFrames =
                 frames + int64_t(shortInput.missingBytes / uint64_t(frameBytes));
         // The data chunk's own line is the most precise; the file's is a fallback.
-        if (!found || name == "data" || name == "SSND" || name == "Data Size")
+        if (!found || dataChunk)
             found = shortInput;
     }
     return found;

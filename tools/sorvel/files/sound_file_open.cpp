@@ -1,5 +1,9 @@
 #include "tools/sorvel/files/sound_file_open.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace sorvel::cli {
@@ -13,6 +17,11 @@ std::mutex& openingTurn() {
 } // namespace
 
 SNDFILE* openSoundFile(const std::string& path, int mode, SF_INFO& info, std::string& failure) {
+    // libsndfile words a missing or unreadable file as "System error : ...".
+    if (mode == SFM_READ && path != "-" && access(path.c_str(), R_OK) != 0) {
+        failure = std::strerror(errno);
+        return nullptr;
+    }
     const std::lock_guard<std::mutex> lock(openingTurn());
     SNDFILE* file = sf_open(path.c_str(), mode, &info);
     if (file == nullptr)
@@ -22,7 +31,7 @@ SNDFILE* openSoundFile(const std::string& path, int mode, SF_INFO& info, std::st
 
 SNDFILE* openSoundDescriptor(int descriptor, int mode, SF_INFO& info, std::string& failure) {
     const std::lock_guard<std::mutex> lock(openingTurn());
-    SNDFILE* file = sf_open_fd(descriptor, mode, &info, SF_TRUE);
+    SNDFILE* file = sf_open_fd(descriptor, mode, &info, SF_FALSE);
     if (file == nullptr)
         failure = sf_strerror(nullptr);
     return file;

@@ -13,8 +13,8 @@ namespace sorvel::cli {
 // sf_open; null with `failure` set to libsndfile's reason when it fails.
 SNDFILE* openSoundFile(const std::string& path, int mode, SF_INFO& info, std::string& failure);
 
-// sf_open_fd (the descriptor is closed with the file); null with `failure`
-// set when it fails.
+// sf_open_fd; the descriptor stays the caller's to close. Null with
+// `failure` set when it fails.
 SNDFILE* openSoundDescriptor(int descriptor, int mode, SF_INFO& info, std::string& failure);
 
 } // namespace sorvel::cli

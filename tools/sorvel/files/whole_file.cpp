@@ -1,10 +1,9 @@
 #include "tools/sorvel/files/whole_file.h"
 
 #include "tools/sorvel/command_line/command_error.h"
+#include "tools/sorvel/files/output_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +12,9 @@
 namespace sorvel::cli {
 
 std::vector<uint8_t> readWholeFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        throw CommandError("cannot read '" + path + "': it is a folder");
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         throw CommandError("cannot read '" + path + "': " + std::strerror(errno));
@@ -21,42 +23,18 @@ std::vector<uint8_t> readWholeFile(const std::string& path) {
     size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool failed = std::ferror(file) != 0;
+    const int error = std::ferror(file) != 0 ? errno : 0;
     std::fclose(file);
-    if (failed)
-        throw CommandError("cannot read '" + path + "': " + std::strerror(EIO));
+    if (error != 0)
+        throw CommandError("cannot read '" + path + "': " + std::strerror(error));
     return bytes;
 }
 
-void writeWholeFile(const std::string& path, const void* data, size_t size) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string temporary = (slash == std::string::npos ? "./" : folder) + ".sorvel-XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0)
-        throw CommandError("cannot write '" + path + "': " + std::strerror(errno));
-    const mode_t mask = umask(0); // mkstemp creates 0600; give the result the usual mode
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t wrote = write(descriptor, bytes + done, size - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            const int error = errno;
-            close(descriptor);
-            unlink(temporary.c_str());
-            throw CommandError("cannot write '" + path + "': " + std::strerror(error));
-        }
-        done += size_t(wrote);
-    }
-    if (close(descriptor) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        unlink(temporary.c_str());
-        throw CommandError("cannot write '" + path + "': " + std::strerror(error));
-    }
+void writeWholeFile(const std::string& path, const void* data, size_t size, bool force) {
+    OutputFile file(path, force);
+    file.open();
+    file.write(data, size);
+    file.commit();
 }
 
 } // namespace sorvel::cli

@@ -10,11 +10,12 @@ namespace sorvel::cli {
 // Throws CommandError naming the file.
 std::vector<uint8_t> readWholeFile(const std::string& path);
 
-// Writes beside PATH and renames into place, so a failure leaves no
-// half-written file and an existing one untouched.
-void writeWholeFile(const std::string& path, const void* data, size_t size);
-inline void writeWholeFile(const std::string& path, const std::string& text) {
-    writeWholeFile(path, text.data(), text.size());
+// Writes under the rules of every output (output_file.h): a failure leaves
+// no half-written file and an existing one untouched; a read-only file is
+// replaced only when `force`.
+void writeWholeFile(const std::string& path, const void* data, size_t size, bool force);
+inline void writeWholeFile(const std::string& path, const std::string& text, bool force) {
+    writeWholeFile(path, text.data(), text.size(), force);
 }
 
 } // namespace sorvel::cli

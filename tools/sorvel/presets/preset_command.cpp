@@ -22,6 +22,7 @@ public:
         save_->add_option("FILE", file_, "the preset to write")->required();
         addSettingOptions(*save_, set_, preset_);
         save_->add_option("--name", name_, "the program name")->type_name("TEXT");
+        save_->add_flag("--force", force_, "replace a read-only FILE");
         CLI::App* show = preset->add_subcommand("show", "print a preset as JSON");
         show->add_option("FILE", file_, "a JSON or .fxp preset")->required();
         return *preset;
@@ -47,13 +48,14 @@ private:
         }
         for (const NamedControlChange& setting : parseSettings(set_))
             settings.push_back(setting);
-        savePreset(file_, settings, name);
+        savePreset(file_, settings, name, force_);
         return 0;
     }
 
     CLI::App* save_ = nullptr;
     std::string file_, preset_, name_;
     std::vector<std::string> set_;
+    bool force_ = false;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,8 +22,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kPresetFormatVersion = 1;
-constexpr size_t kProgramNameBytes = 28;
-constexpr size_t kLongestProgramName = 24; // what a VST 2.4 host shows
+constexpr size_t kProgramNameBytes = 28; // a name that fills it has no terminating zero
 constexpr size_t kChunkBytes = 4 * kNumParameters;
 constexpr size_t kChunkOffset = 60; // after the header, the name and the chunk size
 
@@ -90,7 +90,8 @@ std::string presetJson(const Preset& preset) {
     document["sorvel_preset"] = kPresetFormatVersion;
     document["name"] = preset.name;
     document["controls"] = controls;
-    return document.dump(2) + "\n";
+    // A host's program name need not be UTF-8; shown, its other bytes become U+FFFD.
+    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 Preset parsePresetJson(const std::string& text, const std::string& path) {
@@ -124,8 +125,9 @@ Preset parsePresetJson(const std::string& text, const std::string& path) {
 }
 
 std::vector<uint8_t> presetFxp(const Preset& preset) {
-    if (preset.name.size() > kLongestProgramName)
-        throw CommandError("a program name has at most 24 characters: '" + preset.name + "'");
+    if (preset.name.size() > kProgramNameBytes)
+        throw CommandError("a program name has at most 28 bytes, this one has " +
+                           std::to_string(preset.name.size()) + ": '" + preset.name + "'");
     std::vector<uint8_t> bytes;
     // Its whole size at once: no reallocation while it grows (GCC 12 at -O3
     // also misreads a growing insert as an overflow).
@@ -196,9 +198,24 @@ Preset parsePresetFxp(const std::vector<uint8_t>& bytes, const std::string& path
     return preset;
 }
 
+namespace {
+
+bool isUtf8(const std::string& text) {
+    try {
+        (void)Json(text).dump();
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
+} // namespace
+
 Preset loadPreset(const std::string& path) {
     const std::vector<uint8_t> bytes = readWholeFile(path);
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "CcnK", 4) == 0)
+    // A program file cut within its first four bytes is still one.
+    const size_t magic = std::min<size_t>(bytes.size(), 4);
+    if (magic > 0 && std::memcmp(bytes.data(), "CcnK", magic) == 0)
         return parsePresetFxp(bytes, path);
     return parsePresetJson(std::string(bytes.begin(), bytes.end()), path);
 }
@@ -212,16 +229,19 @@ std::vector<NamedControlChange> readPreset(const std::string& path) {
 }
 
 void savePreset(const std::string& path, const std::vector<NamedControlChange>& settings,
-                const std::string& name) {
+                const std::string& name, bool force) {
     const Preset preset{name, controlsFromSettings(settings)};
     const bool programFile =
         path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".fxp") == 0;
     if (programFile) {
         const std::vector<uint8_t> bytes = presetFxp(preset);
-        writeWholeFile(path, bytes.data(), bytes.size());
-    } else {
-        writeWholeFile(path, presetJson(preset));
+        writeWholeFile(path, bytes.data(), bytes.size(), force);
+        return;
     }
+    if (!isUtf8(name))
+        throw CommandError("the program name is not UTF-8 text, which a JSON preset holds; a "
+                           ".fxp file takes it as it is");
+    writeWholeFile(path, presetJson(preset), force);
 }
 
 int showPreset(const std::string& path) {

@@ -30,9 +30,11 @@ Preset parsePresetJson(const std::string& text, const std::string& path);
 Preset parsePresetFxp(const std::vector<uint8_t>& bytes, const std::string& path);
 
 // `sorvel preset save FILE`: .fxp by extension, JSON otherwise; written whole
-// or not at all.
+// or not at all, under the rules of every output (a read-only FILE needs
+// `force`). A JSON preset holds UTF-8 text only; a program file holds any
+// name of up to 28 bytes, as its field does.
 void savePreset(const std::string& path, const std::vector<NamedControlChange>& settings,
-                const std::string& name);
+                const std::string& name, bool force);
 // `sorvel preset show FILE`: the preset as JSON on standard output.
 int showPreset(const std::string& path);
 

@@ -48,7 +48,10 @@ std::vector<AutomationEvent> parseAutomation(const std::string& text, const std:
         if (frame != entry.end()) {
             if (!frame->is_number_unsigned())
                 malformed(path, event.place + ".\"frame\"", "expected a whole number of frames");
-            event.change.frame = int64_t(frame->get<uint64_t>() & INT64_MAX);
+            if (frame->get<uint64_t>() > uint64_t(INT64_MAX))
+                malformed(path, event.place + ".\"frame\"",
+                          "out of range (at most " + std::to_string(INT64_MAX) + ")");
+            event.change.frame = int64_t(frame->get<uint64_t>());
         } else {
             const double value = seconds->is_number() ? seconds->get<double>() : -1.0;
             if (!(value >= 0.0) || !std::isfinite(value))

@@ -15,15 +15,18 @@ std::string parameterNameList() {
     return list;
 }
 
+void applySetting(ControlSet& controls, const NamedControlChange& setting) {
+    const int32_t index = parameterIndexByName(setting.control.c_str());
+    if (index < 0)
+        throw CommandError("unknown control '" + setting.control + "' (" + parameterNameList() +
+                           ")");
+    controls.value[index] = setting.value;
+}
+
 ControlSet controlsFromSettings(const std::vector<NamedControlChange>& settings) {
     ControlSet controls = defaultControls();
-    for (const NamedControlChange& setting : settings) {
-        const int32_t index = parameterIndexByName(setting.control.c_str());
-        if (index < 0)
-            throw CommandError("unknown control '" + setting.control + "' (" + parameterNameList() +
-                               ")");
-        controls.value[index] = setting.value;
-    }
+    for (const NamedControlChange& setting : settings)
+        applySetting(controls, setting);
     return controls;
 }
 

@@ -12,7 +12,10 @@ namespace sorvel::cli {
 // "High, HMid, ..., BassF": the names in parameter order, for error texts.
 std::string parameterNameList();
 
-// Applies the settings in order; an unknown name is a CommandError.
+// One setting over `controls`; an unknown name is a CommandError.
+void applySetting(ControlSet& controls, const NamedControlChange& setting);
+
+// Applies the settings in order over the defaults.
 ControlSet controlsFromSettings(const std::vector<NamedControlChange>& settings);
 
 } // namespace sorvel::cli

@@ -7,6 +7,7 @@
 #include "tools/sorvel/render/backends.h"
 #include "tools/sorvel/render/control_names.h"
 #include "tools/sorvel/render/seeding.h"
+#include "tools/sorvel/render/usable_settings.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -147,10 +148,12 @@ void renderWithEngine(const RenderRequest& request) {
     if (request.form == EngineForm::Stereo64) {
         const AudioData<double> input = readAudioDouble(request.inputPath);
         resolveForm(request.form, input.channels);
+        refuseUnusableSettings(request.settings, request.timedSettings, input.sampleRate);
         renderStereo(request, controls, input, SampleFormat::Float64);
         return;
     }
     AudioData<float> input = readAudioFloat(request.inputPath);
+    refuseUnusableSettings(request.settings, request.timedSettings, input.sampleRate);
     if (resolveForm(request.form, input.channels) == EngineForm::Stereo32)
         renderStereo(request, controls, input, SampleFormat::Float32);
     else

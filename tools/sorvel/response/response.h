@@ -22,7 +22,8 @@ struct ResponseRequest {
     int points = 60;
     bool bands = false; // each band soloed as well
     int width = 900, height = 560;
-    std::string csvPath, jsonPath, svgPath, pngPath; // none: CSV on standard output
+    std::string csvPath, jsonPath, svgPath, pngPath; // none: CSV on standard output; "-" too
+    bool force = false;                              // replace read-only outputs
 };
 
 struct ResponsePoint {

@@ -33,6 +33,7 @@ public:
         response->add_option("--svg", svg_, "draw an SVG picture")->type_name("FILE");
         response->add_option("--png", png_, "draw a PNG picture")->type_name("FILE");
         response->add_option("--size", size_, "picture size (900x560)")->type_name("WxH");
+        response->add_flag("--force", force_, "replace read-only output files");
         return *response;
     }
 
@@ -63,6 +64,7 @@ public:
         r.jsonPath = json_;
         r.svgPath = svg_;
         r.pngPath = png_;
+        r.force = force_;
         return runResponseCommand(r);
     }
 
@@ -96,7 +98,7 @@ private:
 
     std::vector<std::string> set_, compare_;
     std::string preset_, rate_, engine_, points_, csv_, json_, svg_, png_, size_;
-    bool bands_ = false;
+    bool bands_ = false, force_ = false;
 };
 
 } // namespace

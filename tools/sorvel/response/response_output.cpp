@@ -1,11 +1,15 @@
 // The tables `sorvel response` writes, and the command itself.
 #include "product/parameters.h"
-#include "tools/sorvel/files/whole_file.h"
+#include "tools/sorvel/files/output_file.h"
+#include "tools/sorvel/render/control_names.h"
+#include "tools/sorvel/render/usable_settings.h"
 #include "tools/sorvel/response/response.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace sorvel::cli {
 namespace {
@@ -73,27 +77,63 @@ std::string responseJson(const std::vector<ResponseCurve>& curves, const Respons
     return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+namespace {
+
+enum class Product { Csv, Json, Svg, Png };
+
+struct PendingOutput {
+    Product product;
+    std::unique_ptr<OutputFile> file;
+};
+
+// Every control name and value is checked, and every output opened, before
+// the first measurement: a mistake in the last --compare or --png costs
+// nothing but the message.
+std::vector<PendingOutput> prepareOutputs(const ResponseRequest& request) {
+    for (const CurveSetting& curve : request.curves) {
+        controlsFromSettings(curve.settings);
+        refuseUnusableSettings(curve.settings, {}, request.sampleRate);
+    }
+    std::vector<PendingOutput> outputs;
+    for (const auto& [path, product] :
+         {std::pair{request.csvPath, Product::Csv}, std::pair{request.jsonPath, Product::Json},
+          std::pair{request.svgPath, Product::Svg}, std::pair{request.pngPath, Product::Png}})
+        if (!path.empty())
+            outputs.push_back({product, std::make_unique<OutputFile>(path, request.force)});
+    for (PendingOutput& output : outputs)
+        output.file->open();
+    return outputs;
+}
+
+} // namespace
+
 int runResponseCommand(const ResponseRequest& request) {
+    std::vector<PendingOutput> outputs = prepareOutputs(request);
     const std::vector<ResponseCurve> curves = measureCurves(request);
-    const bool anyFile = !request.csvPath.empty() || !request.jsonPath.empty() ||
-                         !request.svgPath.empty() || !request.pngPath.empty();
-    if (!anyFile)
+    if (outputs.empty())
         std::fputs(responseCsv(curves).c_str(), stdout);
-    if (!request.csvPath.empty())
-        writeWholeFile(request.csvPath, responseCsv(curves));
-    if (!request.jsonPath.empty())
-        writeWholeFile(request.jsonPath, responseJson(curves, request));
     // Both pictures are drawn before either is written, so the fonts are
     // given back whether or not writing succeeds.
-    std::vector<std::pair<std::string, std::vector<unsigned char>>> pictures;
-    for (const auto& [path, format] : {std::pair{request.svgPath, PictureFormat::Svg},
-                                       std::pair{request.pngPath, PictureFormat::Png}})
-        if (!path.empty())
-            pictures.emplace_back(path, responsePicture(curves, request, format));
-    if (!pictures.empty())
+    std::vector<std::vector<unsigned char>> contents;
+    bool drewPicture = false;
+    for (const PendingOutput& output : outputs) {
+        if (output.product == Product::Csv || output.product == Product::Json) {
+            const std::string text = output.product == Product::Csv ? responseCsv(curves)
+                                                                    : responseJson(curves, request);
+            contents.emplace_back(text.begin(), text.end());
+        } else {
+            drewPicture = true;
+            contents.push_back(responsePicture(
+                curves, request,
+                output.product == Product::Svg ? PictureFormat::Svg : PictureFormat::Png));
+        }
+    }
+    if (drewPicture)
         releasePictureResources();
-    for (const auto& [path, bytes] : pictures)
-        writeWholeFile(path, bytes.data(), bytes.size());
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        outputs[i].file->write(contents[i].data(), contents[i].size());
+        outputs[i].file->commit();
+    }
     return 0;
 }
 
