@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -149,6 +150,16 @@ void checkDistinctPaths(const std::string& inputPath, const std::string& outputP
         throw CommandError("output '" + outputPath + "' is the input file");
 }
 
+namespace {
+
+std::atomic<bool> gRefuseNonFinite{false};
+
+} // namespace
+
+void refuseNonFiniteOutput() {
+    gRefuseNonFinite.store(true);
+}
+
 struct AudioWriter::Impl {
     std::unique_ptr<OutputFile> output;
     SNDFILE* file = nullptr;
@@ -227,7 +238,7 @@ void AudioWriter::write(const double* interleaved, int64_t frames) {
 
 void AudioWriter::commit() {
     // Audio that is NaN or infinite is no render: an existing OUT is kept.
-    if (impl_->nonFinite > 0)
+    if (impl_->nonFinite > 0 && gRefuseNonFinite.load())
         throw CommandError("the render gave " + std::to_string(impl_->nonFinite) + " of " +
                            std::to_string(impl_->samples) +
                            " samples that are not finite (NaN or infinity); '" +

@@ -35,6 +35,10 @@ enum class SampleFormat { Float32, Float64 };
 // and are refused with CommandError.
 int containerFormat(const std::string& outputPath, uint64_t dataBytes, int channels = 2);
 
+// From now on in this process, commit() refuses output holding a NaN or
+// infinite sample: renders do; tests writing such inputs on purpose do not.
+void refuseNonFiniteOutput();
+
 class AudioWriter {
 public:
     // Opens OUT for `frames` frames before any audio is rendered, so a wrong
@@ -51,8 +55,9 @@ public:
 
     void write(const float* interleaved, int64_t frames);
     void write(const double* interleaved, int64_t frames);
-    // Closes and, for files, renames into place; refuses (CommandError) when
-    // any sample written was NaN or infinite, leaving an existing OUT as it was.
+    // Closes and, for files, renames into place; after refuseNonFiniteOutput,
+    // refuses (CommandError) when any sample written was NaN or infinite,
+    // leaving an existing OUT as it was.
     void commit();
 
 private:

@@ -5,6 +5,7 @@
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/command_line/option_values.h"
 #include "tools/sorvel/command_line/setting_options.h"
+#include "tools/sorvel/files/audio_file.h"
 #include "tools/sorvel/presets/preset_file.h"
 #include "tools/sorvel/render/automation_file.h"
 #include "tools/sorvel/render/plugin_kinds.h"
@@ -133,6 +134,7 @@ void dispatchRender(const RenderRequest& request) {
 }
 
 int runRender(const RenderOptions& o) {
+    refuseNonFiniteOutput();
     RenderRequest r = renderRequest(o);
     if (!o.jobs.empty() && o.outDir.empty())
         throw CommandError("--jobs applies only with --out-dir");
