@@ -49,10 +49,8 @@ const char kUsage[] =
     "  sorvel info --clap PATH [--json]\n"
     "  sorvel info --vst3 PATH [--json]\n"
     "  sorvel info --lv2 BUNDLE|URI [--json]\n"
-    "  sorvel demo [DIR] [--force]
-"
-    "  sorvel web [--port N] [--no-open]
-"
+    "  sorvel demo [DIR] [--force]\n"
+    "  sorvel web [--port N] [--no-open]\n"
     "  sorvel --help | --version\n"
     "\n"
     "Each command has --help. --preset reads a JSON preset or a VST 2.4 .fxp file;\n"
