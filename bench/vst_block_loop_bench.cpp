@@ -11,8 +11,8 @@
 //   ZamEQ2:  both peaking bands boosted (Boost/Cut 1 and 2 at 0.85,
 //            +9.5 dB); mono, so two instances make the stereo pair.
 #include "bench/ratio_reporter.h"
-#include "tools/vsthost/host_error.h"
-#include "tools/vsthost/plugin_module.h"
+#include "tools/hostcore/host_error.h"
+#include "tools/hostcore/plugin_module.h"
 #include "tools/vsthost/plugin_session.h"
 
 #include <benchmark/benchmark.h>
@@ -50,7 +50,7 @@ struct EqualizerUnderTest {
 class LoadedEqualizer {
 public:
     explicit LoadedEqualizer(const EqualizerUnderTest& eq) {
-        module_ = vsthost::loadPluginModule(eq.path);
+        module_ = hostcore::loadPluginModule(eq.path);
         for (int i = 0; i < eq.instances; ++i) {
             sessions_.push_back(std::make_unique<PluginSession>(*module_, eq.path));
             PluginSession& session = *sessions_.back();
@@ -59,7 +59,7 @@ public:
             for (const Setting& setting : eq.settings) {
                 const int32_t index = session.findParameter(setting.name);
                 if (index < 0)
-                    throw vsthost::HostError(eq.path + " has no parameter " + setting.name);
+                    throw hostcore::HostError(eq.path + " has no parameter " + setting.name);
                 session.setParameter(index, setting.value);
             }
             session.resume();
@@ -70,7 +70,7 @@ public:
     size_t instances() const { return sessions_.size(); }
 
 private:
-    std::unique_ptr<vsthost::PluginModule> module_;
+    std::unique_ptr<hostcore::PluginModule> module_;
     std::vector<std::unique_ptr<PluginSession>> sessions_;
 };
 

@@ -4,7 +4,7 @@
 // own: the factory, the parameters as hosts list them, text to value.
 #include "tests/support/plugin_conformance.h"
 #include "tools/claphost/clap_instance.h"
-#include "tools/vsthost/host_error.h"
+#include "tools/hostcore/host_error.h"
 
 #include <cmath>
 #include <cstring>
@@ -87,7 +87,7 @@ TEST_F(ClapPluginTest, ParametersMirrorTheVstPlugin) {
         EXPECT_EQ(p.defaultValue, 0.5);
         EXPECT_EQ(instance.parameterValue(i), 0.5);
     }
-    EXPECT_THROW(instance.parameterValue(8), vsthost::HostError);
+    EXPECT_THROW(instance.parameterValue(8), hostcore::HostError);
 }
 
 TEST_F(ClapPluginTest, TextToValueReadsPlainDecimals) {

@@ -1,5 +1,5 @@
 // --set and --set-at as both tools read them (sorvel and vsthost share the parser).
-#include "tools/controls/control_arguments.h"
+#include "tools/hostcore/control_arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 
 namespace {
 
-using sorvel::controls::ControlArgumentError;
-using sorvel::controls::NamedControlChange;
-using sorvel::controls::parseSetArgument;
-using sorvel::controls::parseSetAtArgument;
+using sorvel::hostcore::ControlArgumentError;
+using sorvel::hostcore::NamedControlChange;
+using sorvel::hostcore::parseSetArgument;
+using sorvel::hostcore::parseSetAtArgument;
 
 TEST(ControlArguments, WellFormedChanges) {
     struct Case {

@@ -6,7 +6,7 @@
 #include "tests/support/sorvel_tool.h"
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/presets/preset_file.h"
-#include "tools/vsthost/plugin_module.h"
+#include "tools/hostcore/plugin_module.h"
 #include "tools/vsthost/plugin_session.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +165,7 @@ TEST(PresetCommand, ProgramFileLoadsInTheVstPlugIn) {
     const std::vector<uint8_t> bytes = presetFxp(preset);
     const uint32_t chunkSize = (uint32_t(bytes[56]) << 24) | (uint32_t(bytes[57]) << 16) |
                                (uint32_t(bytes[58]) << 8) | bytes[59];
-    const auto module = vsthost::loadPluginModule(SORVEL_VST_SO);
+    const auto module = hostcore::loadPluginModule(SORVEL_VST_SO);
     vsthost::PluginSession session(*module, SORVEL_VST_SO);
     session.open(44100.0f, 512, vsthost::ProcessPrecision::Single);
     std::vector<uint8_t> chunk(bytes.begin() + 60, bytes.begin() + 60 + chunkSize);

@@ -4,14 +4,14 @@
 
 #include "engine/noise.h"
 #include "product/parameters.h"
-#include "tools/controls/control_change.h"
+#include "tools/hostcore/control_change.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace sorvel::test {
 
-using controls::IndexedControlChange;
+using hostcore::IndexedControlChange;
 
 struct RenderPlan {
     double sampleRate = 48000.0;

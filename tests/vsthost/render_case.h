@@ -11,7 +11,7 @@
 
 namespace sorvel::test {
 
-using controls::NamedControlChange;
+using hostcore::NamedControlChange;
 
 struct RenderCase {
     const char* description;

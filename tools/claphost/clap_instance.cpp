@@ -1,6 +1,6 @@
 #include "tools/claphost/clap_instance.h"
 
-#include "tools/vsthost/host_error.h"
+#include "tools/hostcore/host_error.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 namespace sorvel::claphost {
 namespace {
 
-using vsthost::HostError;
+using hostcore::HostError;
 
 // Plug-ins ask the host for extensions; this host offers none.
 const void* hostExtension(const clapabi::Host*, const char*) {

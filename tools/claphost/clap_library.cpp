@@ -1,13 +1,13 @@
 #include "tools/claphost/clap_library.h"
 
-#include "tools/vsthost/host_error.h"
+#include "tools/hostcore/host_error.h"
 
 namespace sorvel::claphost {
 
-using vsthost::HostError;
+using hostcore::HostError;
 
 ClapLibrary::ClapLibrary(const std::string& path)
-    : path_(path), module_(vsthost::loadPluginModule(path)) {
+    : path_(path), module_(hostcore::loadPluginModule(path)) {
     // clap_entry is an exported object, not a function.
     entry_ =
         reinterpret_cast<const clapabi::PluginEntry*>(module_->findFunction(clapabi::kEntrySymbol));

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "clap/abi/entry.h"
-#include "tools/vsthost/plugin_module.h"
+#include "tools/hostcore/plugin_module.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +28,7 @@ public:
 
 private:
     std::string path_;
-    std::unique_ptr<vsthost::PluginModule> module_;
+    std::unique_ptr<hostcore::PluginModule> module_;
     const clapabi::PluginEntry* entry_ = nullptr;
     const clapabi::PluginFactory* factory_ = nullptr;
 };

@@ -7,7 +7,7 @@
 #include "tools/claphost/clap_report.h"
 #include "tools/rawhost/raw_file.h"
 #include "tools/rawhost/raw_host.h"
-#include "tools/vsthost/host_error.h"
+#include "tools/hostcore/host_error.h"
 
 #include <cstdio>
 #include <string>
@@ -17,7 +17,7 @@ namespace sorvel::claphost {
 namespace {
 
 using rawhost::kChannels;
-using vsthost::HostError;
+using hostcore::HostError;
 
 const char kUsage[] =
     "usage:\n"
@@ -28,11 +28,12 @@ const char kUsage[] =
 template <typename Sample> void renderRaw(ClapInstance& instance, const rawhost::Arguments& a) {
     const std::vector<Sample> input = rawhost::readRaw<Sample>(a.positional[0]);
     const auto frames = int64_t(input.size() / kChannels);
-    const auto changes = rawhost::resolveChanges<ParameterChange>(instance, a, frames);
+    const auto changes = rawhost::resolveChanges(instance, a, frames);
     instance.activate(a.sampleRate, a.blockSize);
     instance.startProcessing();
     std::vector<Sample> output;
-    renderInterleaved(instance, input, output, kChannels, a.blockSize, changes);
+    renderInterleaved(instance, input, hostcore::appendTo(output, kChannels), kChannels, a.blockSize,
+                      changes);
     rawhost::writeRaw(a.positional[1], output);
 }
 

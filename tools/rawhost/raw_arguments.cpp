@@ -1,6 +1,7 @@
 #include "tools/rawhost/raw_arguments.h"
 
-#include "tools/vsthost/host_error.h"
+#include "tools/hostcore/control_arguments.h"
+#include "tools/hostcore/host_error.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,7 +9,7 @@
 namespace sorvel::rawhost {
 namespace {
 
-using vsthost::HostError;
+using hostcore::HostError;
 
 constexpr long long kLargestBlock = 1 << 20;
 
@@ -28,15 +29,6 @@ long long parseCount(const std::string& text, const std::string& option, long lo
     if (text.empty() || *end != '\0' || errno == ERANGE || value < 0 || value > most)
         throw HostError("bad value for " + option + ": '" + text + "'");
     return value;
-}
-
-NamedChange parseChange(const std::string& text, int64_t frame, const std::string& option) {
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0)
-        throw HostError("bad value for " + option + ": '" + text + "'");
-    // As `sorvel render` reads it: the value as a 32-bit float.
-    return {frame, text.substr(0, equals),
-            double(float(parseNumber(text.substr(equals + 1), option)))};
 }
 
 } // namespace
@@ -61,13 +53,9 @@ Arguments parseArguments(int argc, char** argv, const PluginOption& plugin) {
                 throw HostError("bad value for --precision: '" + value + "'");
             a.doublePrecision = value == "double";
         } else if (arg == "--set") {
-            a.changes.push_back(parseChange(value, 0, arg));
+            a.changes.push_back(hostcore::parseSetArgument(value));
         } else if (arg == "--set-at") {
-            const size_t colon = value.find(':');
-            if (colon == std::string::npos)
-                throw HostError("bad value for --set-at: '" + value + "'");
-            const auto frame = parseCount(value.substr(0, colon), arg, INT64_MAX);
-            a.changes.push_back(parseChange(value.substr(colon + 1), frame, arg));
+            a.changes.push_back(hostcore::parseSetAtArgument(value));
         } else if (arg == "--block") {
             a.blockSize = uint32_t(parseCount(value, arg, kLargestBlock));
             if (a.blockSize == 0)

@@ -4,24 +4,20 @@
 //   TOOL info --KIND PATH
 #pragma once
 
+#include "tools/hostcore/control_change.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace sorvel::rawhost {
 
-struct NamedChange {
-    int64_t frame;
-    std::string name;
-    double value;
-};
-
 struct Arguments {
     std::vector<std::string> positional;
     std::string pluginPath;
     double sampleRate = 0.0;
     bool doublePrecision = false;
-    std::vector<NamedChange> changes; // frame 0 for --set
+    std::vector<hostcore::NamedControlChange> changes; // frame 0 for --set
     uint32_t blockSize = 512;
 };
 

@@ -1,6 +1,6 @@
 #include "tools/rawhost/raw_file.h"
 
-#include "tools/vsthost/host_error.h"
+#include "tools/hostcore/host_error.h"
 
 #include <algorithm>
 #include <fstream>
@@ -8,7 +8,7 @@
 
 namespace sorvel::rawhost {
 
-using vsthost::HostError;
+using hostcore::HostError;
 
 template <typename Sample> std::vector<Sample> readRaw(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

@@ -3,8 +3,9 @@
 // its report and its way of rendering.
 #pragma once
 
+#include "tools/hostcore/control_change.h"
+#include "tools/hostcore/host_error.h"
 #include "tools/rawhost/raw_arguments.h"
-#include "tools/vsthost/host_error.h"
 
 #include <cstdio>
 #include <exception>
@@ -47,19 +48,20 @@ template <typename Module> int run(int argc, char** argv, const HostKind<Module>
     return 1;
 }
 
-// The named changes as `Change`s ({frame, index, value}) of `instance`'s
-// parameters, checked against the input's length in frames.
-template <typename Change, typename Instance>
-std::vector<Change> resolveChanges(Instance& instance, const Arguments& a, int64_t frames) {
-    std::vector<Change> changes;
-    for (const NamedChange& change : a.changes) {
+// The named changes as changes of `instance`'s parameters, checked against
+// the input's length in frames.
+template <typename Instance>
+std::vector<hostcore::ParameterChange> resolveChanges(Instance& instance, const Arguments& a,
+                                                      int64_t frames) {
+    std::vector<hostcore::ParameterChange> changes;
+    for (const hostcore::NamedControlChange& change : a.changes) {
         if (change.frame > 0 && change.frame >= frames)
-            throw vsthost::HostError("--set-at " + std::to_string(change.frame) +
-                                     " lies past the end of " + a.positional[0]);
-        const int index = instance.findParameter(change.name);
+            throw hostcore::HostError("--set-at " + std::to_string(change.frame) +
+                                      " lies past the end of " + a.positional[0]);
+        const int index = instance.findParameter(change.control);
         if (index < 0)
-            throw vsthost::HostError(instance.label() + " has no parameter named '" + change.name +
-                                     "'");
+            throw hostcore::HostError(instance.label() + " has no parameter named '" +
+                                      change.control + "'");
         changes.push_back({change.frame, index, change.value});
     }
     return changes;

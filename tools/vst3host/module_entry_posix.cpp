@@ -14,13 +14,13 @@ std::string bundleBinaryPath(const std::string& bundle) {
     return bundle + "/Contents/x86_64-linux/" + stem + ".so";
 }
 
-bool enterModule(const vsthost::PluginModule& module) {
+bool enterModule(const hostcore::PluginModule& module) {
     using Entry = bool (*)(void*);
     const auto entry = reinterpret_cast<Entry>(module.findFunction("ModuleEntry"));
     return entry != nullptr && entry(nullptr);
 }
 
-void exitModule(const vsthost::PluginModule& module) {
+void exitModule(const hostcore::PluginModule& module) {
     using Exit = bool (*)();
     if (const auto exit = reinterpret_cast<Exit>(module.findFunction("ModuleExit")))
         exit();

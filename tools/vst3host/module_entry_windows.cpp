@@ -12,13 +12,13 @@ std::string bundleBinaryPath(const std::string& bundle) {
     return bundle + "/Contents/x86_64-win/" + stem;
 }
 
-bool enterModule(const vsthost::PluginModule& module) {
+bool enterModule(const hostcore::PluginModule& module) {
     using Entry = bool (*)();
     const auto entry = reinterpret_cast<Entry>(module.findFunction("InitDll"));
     return entry == nullptr || entry();
 }
 
-void exitModule(const vsthost::PluginModule& module) {
+void exitModule(const hostcore::PluginModule& module) {
     using Exit = bool (*)();
     if (const auto exit = reinterpret_cast<Exit>(module.findFunction("ExitDll")))
         exit();

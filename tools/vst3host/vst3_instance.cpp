@@ -1,13 +1,13 @@
 #include "tools/vst3host/vst3_instance.h"
 
-#include "tools/vsthost/host_error.h"
+#include "tools/hostcore/host_error.h"
 
 #include <cstring>
 
 namespace sorvel::vst3host {
 
 using namespace vst3abi;
-using vsthost::HostError;
+using hostcore::HostError;
 
 std::string asciiText(const TChar* text, size_t capacity) {
     std::string result;

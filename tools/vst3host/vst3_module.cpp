@@ -1,6 +1,6 @@
 #include "tools/vst3host/vst3_module.h"
 
-#include "tools/vsthost/host_error.h"
+#include "tools/hostcore/host_error.h"
 
 #include <cstring>
 #include <filesystem>
@@ -8,7 +8,7 @@
 namespace sorvel::vst3host {
 
 using namespace vst3abi;
-using vsthost::HostError;
+using hostcore::HostError;
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string binaryFor(const std::string& path) {
 } // namespace
 
 Vst3Module::Vst3Module(const std::string& path)
-    : path_(path), binaryPath_(binaryFor(path)), module_(vsthost::loadPluginModule(binaryPath_)) {
+    : path_(path), binaryPath_(binaryFor(path)), module_(hostcore::loadPluginModule(binaryPath_)) {
     using GetFactory = IPluginFactory* (*)();
     const auto getFactory = reinterpret_cast<GetFactory>(module_->findFunction("GetPluginFactory"));
     if (getFactory == nullptr)

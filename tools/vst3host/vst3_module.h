@@ -2,7 +2,7 @@
 // host does, and the plug-in factory inside it.
 #pragma once
 
-#include "tools/vsthost/plugin_module.h"
+#include "tools/hostcore/plugin_module.h"
 #include "vst3/interface/factory.h"
 
 #include <memory>
@@ -38,7 +38,7 @@ public:
 
 private:
     std::string path_, binaryPath_;
-    std::unique_ptr<vsthost::PluginModule> module_;
+    std::unique_ptr<hostcore::PluginModule> module_;
     bool entered_ = false;
     vst3abi::IPluginFactory* factory_ = nullptr;
     vst3abi::IPluginFactory2* factory2_ = nullptr;
@@ -48,7 +48,7 @@ private:
 // Each platform's module conventions (module_entry_*.cpp): the binary inside
 // a bundle folder, and the calls after loading and before unloading.
 std::string bundleBinaryPath(const std::string& bundle);
-bool enterModule(const vsthost::PluginModule& module);
-void exitModule(const vsthost::PluginModule& module);
+bool enterModule(const hostcore::PluginModule& module);
+void exitModule(const hostcore::PluginModule& module);
 
 } // namespace sorvel::vst3host

@@ -7,7 +7,7 @@
 #include "tools/vst3host/vst3_instance.h"
 #include "tools/vst3host/vst3_renderer.h"
 #include "tools/vst3host/vst3_report.h"
-#include "tools/vsthost/host_error.h"
+#include "tools/hostcore/host_error.h"
 
 #include <cstdio>
 #include <string>
@@ -17,7 +17,7 @@ namespace sorvel::vst3host {
 namespace {
 
 using rawhost::kChannels;
-using vsthost::HostError;
+using hostcore::HostError;
 
 const char kUsage[] =
     "usage:\n"
@@ -28,11 +28,11 @@ const char kUsage[] =
 template <typename Sample> void renderRaw(Vst3Instance& instance, const rawhost::Arguments& a) {
     const std::vector<Sample> input = rawhost::readRaw<Sample>(a.positional[0]);
     const auto frames = int64_t(input.size() / kChannels);
-    const auto changes = rawhost::resolveChanges<ParameterChange>(instance, a, frames);
+    const auto changes = rawhost::resolveChanges(instance, a, frames);
     instance.prepare(a.sampleRate, a.blockSize,
                      sizeof(Sample) == sizeof(float) ? SampleSize::Bits32 : SampleSize::Bits64);
     std::vector<Sample> output;
-    renderInterleaved(instance, input, output, a.blockSize, changes);
+    renderInterleaved(instance, input, hostcore::appendTo(output, kChannels), a.blockSize, changes);
     rawhost::writeRaw(a.positional[1], output);
 }
 

@@ -1,12 +1,14 @@
 #include "tools/vsthost/plugin_session.h"
 
-#include "tools/vsthost/host_error.h"
+#include "tools/hostcore/host_error.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace sorvel::vsthost {
 namespace {
+
+using hostcore::HostError;
 
 // Beyond these a record is garbage, not a plug-in with unusual needs.
 constexpr VstInt32 kMostChannels = 1024;
@@ -26,7 +28,8 @@ std::string hex(uint32_t value) {
 
 } // namespace
 
-PluginSession::PluginSession(const PluginModule& module, const std::string& label) : label_(label) {
+PluginSession::PluginSession(const hostcore::PluginModule& module, const std::string& label)
+    : label_(label) {
     auto entry = reinterpret_cast<VstPluginMainProc>(module.findFunction("VSTPluginMain"));
     if (entry == nullptr)
         entry = reinterpret_cast<VstPluginMainProc>(module.findFunction("main"));

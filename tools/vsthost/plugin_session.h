@@ -6,7 +6,7 @@
 #pragma once
 
 #include "tools/vsthost/host_callback.h"
-#include "tools/vsthost/plugin_module.h"
+#include "tools/hostcore/plugin_module.h"
 #include "vst/kit/aeffect.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@ public:
     // Calls the entry and checks the record it returns; throws HostError for a
     // missing entry, a null record, a wrong magic number or absurd counts.
     // `label` names the binary in messages. The module must outlive the session.
-    PluginSession(const PluginModule& module, const std::string& label);
+    PluginSession(const hostcore::PluginModule& module, const std::string& label);
     ~PluginSession(); // switches processing off and sends effClose if still due
     PluginSession(const PluginSession&) = delete;
     PluginSession& operator=(const PluginSession&) = delete;

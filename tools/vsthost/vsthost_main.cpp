@@ -2,10 +2,10 @@
 // files (little-endian 32-bit floats for single precision, 64-bit for double),
 // for plug-in binaries the Linux `sorvel` cannot load itself: the Windows x64
 // build runs under Wine, the i386 build under qemu with its own PE loader.
-#include "tools/controls/control_arguments.h"
+#include "tools/hostcore/control_arguments.h"
 #include "tools/vsthost/block_renderer.h"
-#include "tools/vsthost/host_error.h"
-#include "tools/vsthost/plugin_module.h"
+#include "tools/hostcore/host_error.h"
+#include "tools/hostcore/plugin_module.h"
 #include "tools/vsthost/plugin_report.h"
 #include "tools/vsthost/plugin_session.h"
 
@@ -19,6 +19,8 @@
 
 namespace sorvel::vsthost {
 namespace {
+
+using hostcore::HostError;
 
 constexpr int kChannels = 2;
 constexpr int32_t kLargestBlock = 1 << 20;
@@ -34,7 +36,7 @@ struct Arguments {
     std::string pluginPath;
     float sampleRate = 0.0f;
     ProcessPrecision precision = ProcessPrecision::Single;
-    std::vector<controls::NamedControlChange> changes; // frame 0 for --set
+    std::vector<hostcore::NamedControlChange> changes; // frame 0 for --set
     int32_t blockSize = 512;
 };
 
@@ -79,9 +81,9 @@ Arguments parseArguments(int argc, char** argv) {
                 throw HostError("bad value for --precision: '" + value + "'");
             a.precision = value == "double" ? ProcessPrecision::Double : ProcessPrecision::Single;
         } else if (arg == "--set") {
-            a.changes.push_back(controls::parseSetArgument(value));
+            a.changes.push_back(hostcore::parseSetArgument(value));
         } else if (arg == "--set-at") {
-            a.changes.push_back(controls::parseSetAtArgument(value));
+            a.changes.push_back(hostcore::parseSetAtArgument(value));
         } else if (arg == "--block") {
             a.blockSize = int32_t(parseCount(value, arg, 1, kLargestBlock));
         } else {
@@ -120,9 +122,9 @@ void writeRaw(const std::string& path, const std::vector<Sample>& samples) {
 template <typename Sample>
 void renderRaw(PluginSession& session, const Arguments& a, ProcessPrecision precision) {
     const std::vector<Sample> input = readRaw<Sample>(a.positional[0]);
-    std::vector<controls::IndexedControlChange> changes;
+    std::vector<hostcore::ParameterChange> changes;
     const auto frames = int64_t(input.size() / kChannels);
-    for (const controls::NamedControlChange& change : a.changes) {
+    for (const hostcore::NamedControlChange& change : a.changes) {
         if (change.frame > 0 && change.frame >= frames)
             throw HostError("--set-at " + std::to_string(change.frame) + " lies past the end of " +
                             a.positional[0] + " (" + std::to_string(frames) + " frames)");
@@ -134,7 +136,8 @@ void renderRaw(PluginSession& session, const Arguments& a, ProcessPrecision prec
     session.open(a.sampleRate, a.blockSize, precision);
     session.resume();
     std::vector<Sample> output;
-    renderInterleaved(session, input, output, kChannels, a.blockSize, changes);
+    renderInterleaved(session, input, hostcore::appendTo(output, kChannels), kChannels, a.blockSize,
+                      changes);
     session.close();
     writeRaw(a.positional[1], output);
 }
@@ -146,7 +149,7 @@ int run(int argc, char** argv) {
         return 2;
     }
     const Arguments a = parseArguments(argc, argv);
-    const auto module = loadPluginModule(a.pluginPath);
+    const auto module = hostcore::loadPluginModule(a.pluginPath);
     PluginSession session(*module, a.pluginPath);
     if (command == "info") {
         if (!a.positional.empty())

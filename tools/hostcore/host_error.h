@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-namespace sorvel::vsthost {
+namespace sorvel::hostcore {
 
 class HostError : public std::runtime_error {
 public:
     explicit HostError(const std::string& message) : std::runtime_error(message) {}
 };
 
-} // namespace sorvel::vsthost
+} // namespace sorvel::hostcore

@@ -1,14 +1,14 @@
-// The --set NAME=VALUE and --set-at FRAME:NAME=VALUE arguments of the
-// command-line tools (sorvel, vsthost). Plain standard C++: vsthost is also
-// built with mingw and for i386 with no other library.
+// The --set NAME=VALUE and --set-at FRAME:NAME=VALUE arguments of every
+// command-line tool (sorvel and the raw-file test hosts). Plain standard C++:
+// the test hosts are also built with mingw and for i386 with no other library.
 #pragma once
 
-#include "tools/controls/control_change.h"
+#include "tools/hostcore/control_change.h"
 
 #include <stdexcept>
 #include <string>
 
-namespace sorvel::controls {
+namespace sorvel::hostcore {
 
 // A malformed argument; the message names the option and the text.
 class ControlArgumentError : public std::runtime_error {
@@ -23,4 +23,4 @@ NamedControlChange parseSetArgument(const std::string& text);
 // --set-at FRAME:NAME=VALUE, FRAME a whole number of frames.
 NamedControlChange parseSetAtArgument(const std::string& text);
 
-} // namespace sorvel::controls
+} // namespace sorvel::hostcore

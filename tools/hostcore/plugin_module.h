@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace sorvel::vsthost {
+namespace sorvel::hostcore {
 
 // Any exported function, to be cast to its real type by the caller.
 using ExportedFunction = void (*)();
@@ -21,4 +21,4 @@ public:
 // Throws HostError naming the path and the loader's reason.
 std::unique_ptr<PluginModule> loadPluginModule(const std::string& path);
 
-} // namespace sorvel::vsthost
+} // namespace sorvel::hostcore

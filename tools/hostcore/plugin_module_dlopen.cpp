@@ -1,10 +1,10 @@
 // Linux shared objects through the system's dynamic loader.
-#include "tools/vsthost/host_error.h"
-#include "tools/vsthost/plugin_module.h"
+#include "tools/hostcore/host_error.h"
+#include "tools/hostcore/plugin_module.h"
 
 #include <dlfcn.h>
 
-namespace sorvel::vsthost {
+namespace sorvel::hostcore {
 namespace {
 
 class SharedObjectModule final : public PluginModule {
@@ -36,4 +36,4 @@ std::unique_ptr<PluginModule> loadPluginModule(const std::string& path) {
     return std::make_unique<SharedObjectModule>(handle);
 }
 
-} // namespace sorvel::vsthost
+} // namespace sorvel::hostcore

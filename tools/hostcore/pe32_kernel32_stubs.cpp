@@ -2,7 +2,7 @@
 // Windows stdcall convention and only 4-byte stack alignment, so each one
 // realigns its stack before any SSE spill. The DLL may call them from any
 // thread: the heap stubs are as thread-safe as the C library's allocator.
-#include "tools/vsthost/pe32_kernel32_stubs.h"
+#include "tools/hostcore/pe32_kernel32_stubs.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 
 #define KERNEL32_STUB __attribute__((stdcall, force_align_arg_pointer))
 
-namespace sorvel::vsthost {
+namespace sorvel::hostcore {
 namespace {
 
 constexpr uint32_t kHeapZeroMemory = 0x00000008;
@@ -91,4 +91,4 @@ void* findKernel32Stub(const char* name) {
     return nullptr;
 }
 
-} // namespace sorvel::vsthost
+} // namespace sorvel::hostcore

@@ -1,10 +1,10 @@
 // Windows DLLs through the system loader (Wine's, in the tests).
-#include "tools/vsthost/host_error.h"
-#include "tools/vsthost/plugin_module.h"
+#include "tools/hostcore/host_error.h"
+#include "tools/hostcore/plugin_module.h"
 
 #include <windows.h>
 
-namespace sorvel::vsthost {
+namespace sorvel::hostcore {
 namespace {
 
 class DynamicLinkModule final : public PluginModule {
@@ -34,4 +34,4 @@ std::unique_ptr<PluginModule> loadPluginModule(const std::string& path) {
     return std::make_unique<DynamicLinkModule>(handle);
 }
 
-} // namespace sorvel::vsthost
+} // namespace sorvel::hostcore

@@ -2,9 +2,9 @@
 // implemented on the C library for the test-only PE loader.
 #pragma once
 
-namespace sorvel::vsthost {
+namespace sorvel::hostcore {
 
 // Address of the stub for `name`, or null when the loader does not provide it.
 void* findKernel32Stub(const char* name);
 
-} // namespace sorvel::vsthost
+} // namespace sorvel::hostcore

@@ -4,9 +4,9 @@
 // needs and refuses everything else with a one-line reason: it maps the
 // sections, applies HIGHLOW relocations, binds KERNEL32 imports to stubs,
 // runs the DLL entry and looks exports up by name.
-#include "tools/vsthost/host_error.h"
-#include "tools/vsthost/pe32_kernel32_stubs.h"
-#include "tools/vsthost/plugin_module.h"
+#include "tools/hostcore/host_error.h"
+#include "tools/hostcore/pe32_kernel32_stubs.h"
+#include "tools/hostcore/plugin_module.h"
 
 #include <cstdint>
 #include <cstring>
@@ -16,7 +16,7 @@
 #include <sys/mman.h>
 #include <vector>
 
-namespace sorvel::vsthost {
+namespace sorvel::hostcore {
 namespace {
 
 constexpr uint16_t kMachineI386 = 0x014c;
@@ -278,4 +278,4 @@ std::unique_ptr<PluginModule> loadPluginModule(const std::string& path) {
     return std::make_unique<PortableExecutableModule>(path);
 }
 
-} // namespace sorvel::vsthost
+} // namespace sorvel::hostcore

@@ -1,11 +1,11 @@
-#include "tools/controls/control_arguments.h"
+#include "tools/hostcore/control_arguments.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-namespace sorvel::controls {
+namespace sorvel::hostcore {
 namespace {
 
 [[noreturn]] void refuse(const char* option, const std::string& text, const char* why) {
@@ -58,4 +58,4 @@ NamedControlChange parseSetAtArgument(const std::string& text) {
     return parseNameAndValue(text.substr(colon + 1), int64_t(frame), "--set-at", text, kForm);
 }
 
-} // namespace sorvel::controls
+} // namespace sorvel::hostcore
