@@ -11,13 +11,13 @@
 
 namespace sorvel::test {
 
-using hostcore::IndexedControlChange;
+using hostcore::ParameterChange;
 
 struct RenderPlan {
     double sampleRate = 48000.0;
     int32_t blockSize = 512;
     ControlSet initial = defaultControls();
-    std::vector<IndexedControlChange> changes; // sorted by frame
+    std::vector<ParameterChange> changes; // sorted by frame
 };
 
 // `draw` seeds the noise states exactly as the plug-in's constructor does.

@@ -46,7 +46,7 @@ RenderPlan planFor(const RenderCase& c) {
             plan.changes.push_back({change.frame, index, change.value});
     }
     std::stable_sort(plan.changes.begin(), plan.changes.end(),
-                     [](const IndexedControlChange& a, const IndexedControlChange& b) {
+                     [](const ParameterChange& a, const ParameterChange& b) {
                          return a.frame < b.frame;
                      });
     return plan;
