@@ -4,9 +4,9 @@
 #include "tests/support/command_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/sorvel_tool.h"
+#include "tools/hostcore/plugin_module.h"
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/presets/preset_file.h"
-#include "tools/hostcore/plugin_module.h"
 #include "tools/vsthost/plugin_session.h"
 
 #include <gtest/gtest.h>

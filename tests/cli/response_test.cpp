@@ -36,14 +36,17 @@ TEST(Response, EqualGainsAreFlatAtTheCubeOfThePerStageGain) {
     };
     const Case cases[] = {{0.0f, -8.99}, {0.25f, -5.58}, {0.5f, 0.0}, {0.75f, 7.19}, {1.0f, 15.20}};
     const std::vector<double> frequencies = testFrequencies(44100, 12);
-    for (const EngineForm form : {EngineForm::Stereo32, EngineForm::Stereo64, EngineForm::Mono})
+    for (const EngineProcessor processor :
+         {EngineProcessor::Stereo32, EngineProcessor::Stereo64, EngineProcessor::Mono})
         for (const Case& tc : cases) {
-            SCOPED_TRACE(testing::Message() << "form " << int(form) << ", gains " << tc.control);
+            SCOPED_TRACE(testing::Message()
+                         << "form " << int(processor) << ", gains " << tc.control);
             const ControlSet controls = allGains(tc.control);
             const double perStage = computeBlockCoefficients(controls, 44100.0).gainBass;
             const double cubeDb = 60.0 * std::log10(perStage);
             EXPECT_NEAR(cubeDb, tc.expectedDb, 0.005);
-            for (const ResponsePoint& p : measureResponse(controls, 44100, form, frequencies)) {
+            for (const ResponsePoint& p :
+                 measureResponse(controls, 44100, processor, frequencies)) {
                 SCOPED_TRACE(p.frequency);
                 EXPECT_NEAR(p.levelDb, cubeDb, 1e-4);
                 EXPECT_NEAR(p.phaseDegrees, 0.0, 1e-3);
@@ -65,7 +68,7 @@ TEST(Response, ABandAloneScalesWithTheCube) {
     const auto bassAlone = [&](float bass) {
         ControlSet controls = allGains(silent);
         controls.value[kBassGain] = bass;
-        return measureResponse(controls, 44100, EngineForm::Stereo64, frequencies);
+        return measureResponse(controls, 44100, EngineProcessor::Stereo64, frequencies);
     };
     const auto loud = bassAlone(1.0f), nominal = bassAlone(0.5f);
     const double expected = 60.0 * std::log10(1.7916664875 / 0.9999998999999999);

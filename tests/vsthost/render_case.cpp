@@ -45,10 +45,9 @@ RenderPlan planFor(const RenderCase& c) {
         else
             plan.changes.push_back({change.frame, index, change.value});
     }
-    std::stable_sort(plan.changes.begin(), plan.changes.end(),
-                     [](const ParameterChange& a, const ParameterChange& b) {
-                         return a.frame < b.frame;
-                     });
+    std::stable_sort(
+        plan.changes.begin(), plan.changes.end(),
+        [](const ParameterChange& a, const ParameterChange& b) { return a.frame < b.frame; });
     return plan;
 }
 

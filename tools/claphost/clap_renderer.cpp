@@ -26,9 +26,8 @@ void renderInterleaved(ClapInstance& instance, const std::vector<Sample>& input,
         input, channels, blockSize, {std::move(changes), hostcore::ChangeTiming::kInsideBlock},
         {channelsOf(instance.inputPorts()), channelsOf(instance.outputPorts())},
         [&](const hostcore::ParameterChange& change, int64_t offset) {
-            events.addParameterValue(uint32_t(offset),
-                                     instance.parameters()[size_t(change.control)].id,
-                                     change.value);
+            events.addParameterValue(
+                uint32_t(offset), instance.parameters()[size_t(change.control)].id, change.value);
         },
         [&](hostcore::PlanarBuffers<Sample>& in, hostcore::PlanarBuffers<Sample>& out, int64_t,
             size_t frames) {

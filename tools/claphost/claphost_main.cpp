@@ -5,9 +5,9 @@
 #include "tools/claphost/clap_instance.h"
 #include "tools/claphost/clap_renderer.h"
 #include "tools/claphost/clap_report.h"
+#include "tools/hostcore/host_error.h"
 #include "tools/rawhost/raw_file.h"
 #include "tools/rawhost/raw_host.h"
-#include "tools/hostcore/host_error.h"
 
 #include <cstdio>
 #include <string>
@@ -16,8 +16,8 @@
 namespace sorvel::claphost {
 namespace {
 
-using rawhost::kChannels;
 using hostcore::HostError;
+using rawhost::kChannels;
 
 const char kUsage[] =
     "usage:\n"
@@ -32,8 +32,8 @@ template <typename Sample> void renderRaw(ClapInstance& instance, const rawhost:
     instance.activate(a.sampleRate, a.blockSize);
     instance.startProcessing();
     std::vector<Sample> output;
-    renderInterleaved(instance, input, hostcore::appendTo(output, kChannels), kChannels, a.blockSize,
-                      changes);
+    renderInterleaved(instance, input, hostcore::appendTo(output, kChannels), kChannels,
+                      a.blockSize, changes);
     rawhost::writeRaw(a.positional[1], output);
 }
 

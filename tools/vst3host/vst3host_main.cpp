@@ -2,12 +2,12 @@
 // stereo files (little-endian 32-bit floats, or 64-bit for double precision),
 // for VST3 modules the Linux `sorvel` cannot load itself: the Windows x64
 // build runs under Wine.
+#include "tools/hostcore/host_error.h"
 #include "tools/rawhost/raw_file.h"
 #include "tools/rawhost/raw_host.h"
 #include "tools/vst3host/vst3_instance.h"
 #include "tools/vst3host/vst3_renderer.h"
 #include "tools/vst3host/vst3_report.h"
-#include "tools/hostcore/host_error.h"
 
 #include <cstdio>
 #include <string>
@@ -16,8 +16,8 @@
 namespace sorvel::vst3host {
 namespace {
 
-using rawhost::kChannels;
 using hostcore::HostError;
+using rawhost::kChannels;
 
 const char kUsage[] =
     "usage:\n"

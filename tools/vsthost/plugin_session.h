@@ -5,8 +5,8 @@
 // is driven by one thread at a time (the caller's); it starts no threads.
 #pragma once
 
-#include "tools/vsthost/host_callback.h"
 #include "tools/hostcore/plugin_module.h"
+#include "tools/vsthost/host_callback.h"
 #include "vst/kit/aeffect.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 // for plug-in binaries the Linux `sorvel` cannot load itself: the Windows x64
 // build runs under Wine, the i386 build under qemu with its own PE loader.
 #include "tools/hostcore/control_arguments.h"
-#include "tools/vsthost/block_renderer.h"
 #include "tools/hostcore/host_error.h"
 #include "tools/hostcore/plugin_module.h"
+#include "tools/vsthost/block_renderer.h"
 #include "tools/vsthost/plugin_report.h"
 #include "tools/vsthost/plugin_session.h"
 

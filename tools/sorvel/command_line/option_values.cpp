@@ -1,6 +1,6 @@
 #include "tools/sorvel/command_line/option_values.h"
 
-#include "tools/controls/control_arguments.h"
+#include "tools/hostcore/control_arguments.h"
 #include "tools/sorvel/command_line/command_error.h"
 
 #include <cerrno>
@@ -36,13 +36,13 @@ std::vector<uint32_t> parseNoiseStates(const std::string& text) {
     }
 }
 
-EngineForm parseForm(const std::string& text) {
+EngineProcessor parseEngineProcessor(const std::string& text) {
     if (text == "stereo32")
-        return EngineForm::Stereo32;
+        return EngineProcessor::Stereo32;
     if (text == "stereo64")
-        return EngineForm::Stereo64;
+        return EngineProcessor::Stereo64;
     if (text == "mono")
-        return EngineForm::Mono;
+        return EngineProcessor::Mono;
     throw CommandError("bad value for --engine: '" + text + "' (stereo32, stereo64 or mono)");
 }
 
@@ -57,7 +57,7 @@ Precision parsePrecision(const std::string& text) {
 std::vector<NamedControlChange> parseSettings(const std::vector<std::string>& texts) {
     std::vector<NamedControlChange> settings;
     for (const std::string& text : texts)
-        settings.push_back(controls::parseSetArgument(text));
+        settings.push_back(hostcore::parseSetArgument(text));
     return settings;
 }
 

@@ -14,7 +14,7 @@ namespace sorvel::cli {
 unsigned long long parseUnsigned(const std::string& text, const char* option,
                                  unsigned long long maximum);
 std::vector<uint32_t> parseNoiseStates(const std::string& text); // S1[,S2...], none 0
-EngineForm parseForm(const std::string& text);                   // stereo32|stereo64|mono
+EngineProcessor parseEngineProcessor(const std::string& text);   // stereo32|stereo64|mono
 Precision parsePrecision(const std::string& text);               // single|double
 std::vector<NamedControlChange> parseSettings(const std::vector<std::string>& texts);
 

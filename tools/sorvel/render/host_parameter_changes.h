@@ -30,12 +30,13 @@ inline std::string shortNumber(double value) {
     return text;
 }
 
-// The --set changes at frame 0, then the --set-at ones, as `Change`s
-// ({frame, index, value}). `instance` answers findParameter and label();
-// `infoOption` is the option under which `sorvel info` lists its names.
-template <typename Change, typename Instance>
-std::vector<Change> hostParameterChanges(const RenderRequest& request, int64_t frames,
-                                         const Instance& instance, const std::string& infoOption) {
+// The --set changes at frame 0, then the --set-at ones. `instance` answers
+// findParameter and label(); `infoOption` is the option under which
+// `sorvel info` lists its names.
+template <typename Instance>
+std::vector<hostcore::ParameterChange>
+hostParameterChanges(const RenderRequest& request, int64_t frames, const Instance& instance,
+                     const std::string& infoOption) {
     const auto indexOf = [&](const std::string& name) {
         const int index = instance.findParameter(name);
         if (index < 0)
@@ -54,9 +55,9 @@ std::vector<Change> hostParameterChanges(const RenderRequest& request, int64_t f
             throw CommandError(change.control + "=" + shortNumber(value) + " is outside " +
                                instance.label() + "'s range for it, " + shortNumber(lowest) +
                                " to " + shortNumber(highest));
-        return value;
+        return change.value;
     };
-    std::vector<Change> changes;
+    std::vector<hostcore::ParameterChange> changes;
     for (const NamedControlChange& setting : request.settings) {
         const int index = indexOf(setting.control);
         changes.push_back({0, index, checked(setting, index)});

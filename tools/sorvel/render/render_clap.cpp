@@ -3,13 +3,13 @@
 #include "tools/claphost/clap_instance.h"
 #include "tools/claphost/clap_renderer.h"
 #include "tools/claphost/clap_report.h"
+#include "tools/hostcore/host_error.h"
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/files/audio_file.h"
 #include "tools/sorvel/info/info_json.h"
 #include "tools/sorvel/render/backends.h"
 #include "tools/sorvel/render/host_parameter_changes.h"
 #include "tools/sorvel/render/seeding.h"
-#include "tools/vsthost/host_error.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,7 +19,6 @@ namespace {
 
 using claphost::ClapInstance;
 using claphost::ClapLibrary;
-using claphost::ParameterChange;
 
 void checkPorts(const ClapInstance& instance, int channels, const std::string& inputPath,
                 Precision precision) {
@@ -41,8 +40,7 @@ template <typename Sample>
 void render(const RenderRequest& request, ClapInstance& instance, const AudioData<Sample>& input,
             SampleFormat format) {
     checkPorts(instance, input.channels, request.inputPath, request.precision);
-    const auto changes =
-        hostParameterChanges<ParameterChange>(request, input.frames, instance, "--clap");
+    const auto changes = hostParameterChanges(request, input.frames, instance, "--clap");
 
     // OUT is opened before any audio is rendered: a wrong one is reported at once.
     AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format, input.frames,
@@ -52,11 +50,12 @@ void render(const RenderRequest& request, ClapInstance& instance, const AudioDat
     // A host hands its rate over as it is; the plug-in decides its own precision.
     instance.activate(double(input.sampleRate), blockSize);
     instance.startProcessing();
-    std::vector<Sample> output;
     Progress progress("render", request.showProgress ? input.frames : 0);
-    claphost::renderInterleaved(instance, input.interleaved, output, input.channels, blockSize,
+    const hostcore::BlockSink<Sample> toFile = [&](const Sample* interleaved, int64_t frames) {
+        writer.write(interleaved, frames);
+    };
+    claphost::renderInterleaved(instance, input.interleaved, toFile, input.channels, blockSize,
                                 changes, [&](int64_t done) { progress.update(done); });
-    writer.write(output.data(), input.frames);
     writer.commit();
 }
 
@@ -82,7 +81,7 @@ void renderWithClap(const RenderRequest& request) {
     checkDistinctPaths(request.inputPath, request.outputPath);
     try {
         renderLoaded(request);
-    } catch (const vsthost::HostError& error) {
+    } catch (const hostcore::HostError& error) {
         throw CommandError(error.what());
     }
 }
@@ -91,7 +90,7 @@ void printClapInfo(const std::string& pluginPath) {
     try {
         const ClapLibrary library(pluginPath);
         claphost::printClapReport(library, stdout);
-    } catch (const vsthost::HostError& error) {
+    } catch (const hostcore::HostError& error) {
         throw CommandError(error.what());
     }
 }
@@ -122,7 +121,7 @@ void printClapJson(const std::string& pluginPath) {
         const nlohmann::ordered_json document = {
             {"kind", "clap"}, {"path", pluginPath}, {"plugins", plugins}};
         printJson(document);
-    } catch (const vsthost::HostError& error) {
+    } catch (const hostcore::HostError& error) {
         throw CommandError(error.what());
     }
 }

@@ -1,6 +1,6 @@
 #include "tools/sorvel/render/render_command.h"
 
-#include "tools/controls/control_arguments.h"
+#include "tools/hostcore/control_arguments.h"
 #include "tools/sorvel/batch/batch.h"
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/command_line/option_values.h"
@@ -85,13 +85,13 @@ RenderRequest renderRequest(const RenderOptions& o) {
     for (const NamedControlChange& setting : parseSettings(o.set))
         r.settings.push_back(setting);
     for (const std::string& text : o.setAt)
-        r.timedSettings.push_back(controls::parseSetAtArgument(text));
+        r.timedSettings.push_back(hostcore::parseSetAtArgument(text));
     if (!o.block.empty())
         r.blockSize = int(parseUnsigned(o.block, "--block", kLargestBlock));
     if (!o.srand.empty())
         r.srandSeed = unsigned(parseUnsigned(o.srand, "--srand", UINT_MAX));
     if (!o.engine.empty())
-        r.form = parseForm(o.engine);
+        r.processor = parseEngineProcessor(o.engine);
     if (!o.noise.empty())
         r.noiseStates = parseNoiseStates(o.noise);
     if (!o.precision.empty())

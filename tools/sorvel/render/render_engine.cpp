@@ -16,10 +16,10 @@
 namespace sorvel::cli {
 namespace {
 
-EngineForm resolveForm(EngineForm requested, int channels) {
-    if (requested == EngineForm::Automatic)
-        return channels == 2 ? EngineForm::Stereo32 : EngineForm::Mono;
-    if (requested != EngineForm::Mono && channels != 2)
+EngineProcessor resolveProcessor(EngineProcessor requested, int channels) {
+    if (requested == EngineProcessor::Automatic)
+        return channels == 2 ? EngineProcessor::Stereo32 : EngineProcessor::Mono;
+    if (requested != EngineProcessor::Mono && channels != 2)
         throw CommandError("the stereo forms need a 2-channel input, this one has " +
                            std::to_string(channels));
     return requested;
@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    std::vector<controls::IndexedControlChange> changes_;
+    std::vector<hostcore::ParameterChange> changes_;
     size_t next_ = 0;
 };
 
@@ -145,16 +145,16 @@ void renderMono(const RenderRequest& request, ControlSet controls, AudioData<flo
 void renderWithEngine(const RenderRequest& request) {
     checkDistinctPaths(request.inputPath, request.outputPath);
     const ControlSet controls = controlsFromSettings(request.settings);
-    if (request.form == EngineForm::Stereo64) {
+    if (request.processor == EngineProcessor::Stereo64) {
         const AudioData<double> input = readAudioDouble(request.inputPath);
-        resolveForm(request.form, input.channels);
+        resolveProcessor(request.processor, input.channels);
         refuseUnusableSettings(request.settings, request.timedSettings, input.sampleRate);
         renderStereo(request, controls, input, SampleFormat::Float64);
         return;
     }
     AudioData<float> input = readAudioFloat(request.inputPath);
     refuseUnusableSettings(request.settings, request.timedSettings, input.sampleRate);
-    if (resolveForm(request.form, input.channels) == EngineForm::Stereo32)
+    if (resolveProcessor(request.processor, input.channels) == EngineProcessor::Stereo32)
         renderStereo(request, controls, input, SampleFormat::Float32);
     else
         renderMono(request, controls, input);

@@ -3,7 +3,7 @@
 // reports) and throws CommandError.
 #pragma once
 
-#include "tools/controls/control_change.h"
+#include "tools/hostcore/control_change.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,10 +12,12 @@
 
 namespace sorvel::cli {
 
-enum class EngineForm { Automatic, Stereo32, Stereo64, Mono };
+// Which of the engine's processors --engine picks: its channel layout and
+// sample width, whatever instruction set runs it (engine/engine_form.h).
+enum class EngineProcessor { Automatic, Stereo32, Stereo64, Mono };
 enum class Precision { Single, Double };
 
-using controls::NamedControlChange;
+using hostcore::NamedControlChange;
 
 // A change from an automation file, at a frame or at a time that becomes a
 // frame once the input's sample rate is known.
@@ -35,7 +37,7 @@ struct RenderRequest {
     bool showProgress = true; // on a terminal; a batch shows its own
 
     // Built-in engine (the default back end).
-    EngineForm form = EngineForm::Automatic;
+    EngineProcessor processor = EngineProcessor::Automatic;
     std::vector<uint32_t> noiseStates; // empty: seeded from rand
 
     // --vst PATH: a VST 2.4 plug-in binary loaded like a host does.

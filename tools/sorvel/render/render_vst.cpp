@@ -1,13 +1,13 @@
 // `sorvel render --vst` and `sorvel info --vst`: a VST 2.4 plug-in binary
 // loaded and driven the way a host does, through the vsthost library.
+#include "tools/hostcore/host_error.h"
+#include "tools/hostcore/plugin_module.h"
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/files/audio_file.h"
 #include "tools/sorvel/info/info_json.h"
 #include "tools/sorvel/render/backends.h"
 #include "tools/sorvel/render/seeding.h"
 #include "tools/vsthost/block_renderer.h"
-#include "tools/vsthost/host_error.h"
-#include "tools/vsthost/plugin_module.h"
 #include "tools/vsthost/plugin_report.h"
 #include "tools/vsthost/plugin_session.h"
 
@@ -45,7 +45,7 @@ void render(const RenderRequest& request, PluginSession& session, const AudioDat
     std::vector<std::pair<int32_t, float>> initial;
     for (const NamedControlChange& setting : request.settings)
         initial.emplace_back(parameterIndex(session, setting.control), setting.value);
-    std::vector<controls::IndexedControlChange> changes;
+    std::vector<hostcore::ParameterChange> changes;
     for (const NamedControlChange& timed : request.timedSettings) {
         if (timed.frame >= input.frames)
             throw CommandError("--set-at " + std::to_string(timed.frame) +
@@ -65,7 +65,7 @@ void render(const RenderRequest& request, PluginSession& session, const AudioDat
         session.setParameter(index, value);
     session.resume();
     Progress progress("render", request.showProgress ? input.frames : 0);
-    const vsthost::BlockSink<Sample> toFile = [&](const Sample* interleaved, int64_t frames) {
+    const hostcore::BlockSink<Sample> toFile = [&](const Sample* interleaved, int64_t frames) {
         writer.write(interleaved, frames);
     };
     vsthost::renderInterleaved(session, input.interleaved, toFile, input.channels, blockSize,
@@ -75,7 +75,7 @@ void render(const RenderRequest& request, PluginSession& session, const AudioDat
 }
 
 void renderLoaded(const RenderRequest& request) {
-    const auto module = vsthost::loadPluginModule(request.vstPath);
+    const auto module = hostcore::loadPluginModule(request.vstPath);
     auto seeding = seedRandomness(request.srandSeed);
     PluginSession session(*module, request.vstPath);
     seeding.unlock();
@@ -96,27 +96,27 @@ void renderWithVst(const RenderRequest& request) {
     checkDistinctPaths(request.inputPath, request.outputPath);
     try {
         renderLoaded(request);
-    } catch (const vsthost::HostError& error) {
+    } catch (const hostcore::HostError& error) {
         throw CommandError(error.what());
     }
 }
 
 void printVstInfo(const std::string& pluginPath) {
     try {
-        const auto module = vsthost::loadPluginModule(pluginPath);
+        const auto module = hostcore::loadPluginModule(pluginPath);
         PluginSession session(*module, pluginPath);
         session.open(vsthost::kDefaultSampleRate, vsthost::kDefaultBlockSize,
                      ProcessPrecision::Single);
         vsthost::printPluginReport(session, stdout);
         session.close();
-    } catch (const vsthost::HostError& error) {
+    } catch (const hostcore::HostError& error) {
         throw CommandError(error.what());
     }
 }
 
 void printVstJson(const std::string& pluginPath) {
     try {
-        const auto module = vsthost::loadPluginModule(pluginPath);
+        const auto module = hostcore::loadPluginModule(pluginPath);
         PluginSession session(*module, pluginPath);
         session.open(vsthost::kDefaultSampleRate, vsthost::kDefaultBlockSize,
                      ProcessPrecision::Single);
@@ -148,7 +148,7 @@ void printVstJson(const std::string& pluginPath) {
         session.close();
         // A name with bytes that are not UTF-8 is shown with replacements, not refused.
         printJson(document);
-    } catch (const vsthost::HostError& error) {
+    } catch (const hostcore::HostError& error) {
         throw CommandError(error.what());
     }
 }

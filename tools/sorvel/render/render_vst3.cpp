@@ -1,5 +1,6 @@
 // `sorvel render --vst3` and `sorvel info --vst3`: a VST3 bundle loaded and
 // driven the way a host does, through the VST3 host library.
+#include "tools/hostcore/host_error.h"
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/files/audio_file.h"
 #include "tools/sorvel/info/info_json.h"
@@ -9,7 +10,6 @@
 #include "tools/vst3host/vst3_instance.h"
 #include "tools/vst3host/vst3_renderer.h"
 #include "tools/vst3host/vst3_report.h"
-#include "tools/vsthost/host_error.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,7 +17,6 @@
 namespace sorvel::cli {
 namespace {
 
-using vst3host::ParameterChange;
 using vst3host::Vst3Instance;
 using vst3host::Vst3Module;
 
@@ -39,8 +38,7 @@ void render(const RenderRequest& request, Vst3Instance& instance, const AudioDat
         throw CommandError(instance.label() + " takes stereo on its main buses; " +
                            request.inputPath + " has " + std::to_string(input.channels) +
                            " channels");
-    const auto changes =
-        hostParameterChanges<ParameterChange>(request, input.frames, instance, "--vst3");
+    const auto changes = hostParameterChanges(request, input.frames, instance, "--vst3");
 
     // OUT is opened before any audio is rendered: a wrong one is reported at once.
     AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format, input.frames,
@@ -50,11 +48,12 @@ void render(const RenderRequest& request, Vst3Instance& instance, const AudioDat
     instance.prepare(double(input.sampleRate), blockSize,
                      sizeof(Sample) == sizeof(float) ? vst3host::SampleSize::Bits32
                                                      : vst3host::SampleSize::Bits64);
-    std::vector<Sample> output;
     Progress progress("render", request.showProgress ? input.frames : 0);
-    vst3host::renderInterleaved(instance, input.interleaved, output, blockSize, changes,
+    const hostcore::BlockSink<Sample> toFile = [&](const Sample* interleaved, int64_t frames) {
+        writer.write(interleaved, frames);
+    };
+    vst3host::renderInterleaved(instance, input.interleaved, toFile, blockSize, changes,
                                 [&](int64_t done) { progress.update(done); });
-    writer.write(output.data(), input.frames);
     writer.commit();
 }
 
@@ -79,7 +78,7 @@ void renderWithVst3(const RenderRequest& request) {
     checkDistinctPaths(request.inputPath, request.outputPath);
     try {
         renderLoaded(request);
-    } catch (const vsthost::HostError& error) {
+    } catch (const hostcore::HostError& error) {
         throw CommandError(error.what());
     }
 }
@@ -88,7 +87,7 @@ void printVst3Info(const std::string& pluginPath) {
     try {
         const Vst3Module module(pluginPath);
         vst3host::printVst3Report(module, stdout);
-    } catch (const vsthost::HostError& error) {
+    } catch (const hostcore::HostError& error) {
         throw CommandError(error.what());
     }
 }
@@ -128,7 +127,7 @@ void printVst3Json(const std::string& pluginPath) {
                                                  {"url", text(factory.url)},
                                                  {"classes", classes}};
         printJson(document);
-    } catch (const vsthost::HostError& error) {
+    } catch (const hostcore::HostError& error) {
         throw CommandError(error.what());
     }
 }

@@ -20,15 +20,15 @@ constexpr double kTestAmplitude = 0.5;
 constexpr int kBlock = 512;
 constexpr double kLowestFrequency = 10.0;
 
-// Feeds `input` through a fresh engine of `form` in host-sized blocks and
+// Feeds `input` through a fresh engine of `processor` in host-sized blocks and
 // returns the left (or only) channel.
-std::vector<double> runEngine(const ControlSet& controls, int sampleRate, EngineForm form,
+std::vector<double> runEngine(const ControlSet& controls, int sampleRate, EngineProcessor processor,
                               const std::vector<double>& input) {
     const size_t frames = input.size();
     std::vector<double> output(frames);
     // A fixed seed: the noise is part of what is measured, and should not vary per run.
     auto seeding = seedRandomness(1u);
-    if (form == EngineForm::Mono) {
+    if (processor == EngineProcessor::Mono) {
         MonoEngine engine;
         resetMonoEngine(engine, std::rand);
         seeding.unlock();
@@ -49,7 +49,7 @@ std::vector<double> runEngine(const ControlSet& controls, int sampleRate, Engine
     seeding.unlock();
     // As a VST host hands the rate over: a 32-bit float.
     const double rate = double(float(sampleRate));
-    if (form == EngineForm::Stereo64) {
+    if (processor == EngineProcessor::Stereo64) {
         std::vector<double> left(kBlock), right(kBlock);
         for (size_t start = 0; start < frames; start += kBlock) {
             const size_t n = std::min<size_t>(kBlock, frames - start);
@@ -83,7 +83,7 @@ size_t settlingFrames(const ControlSet& controls, int sampleRate) {
     return std::clamp<size_t>(size_t(longest) * 16, size_t(sampleRate / 4), size_t(sampleRate) * 4);
 }
 
-ResponsePoint measureOne(const ControlSet& controls, int sampleRate, EngineForm form,
+ResponsePoint measureOne(const ControlSet& controls, int sampleRate, EngineProcessor processor,
                          double frequency) {
     // The window is one second, so a whole number of hertz is a whole number
     // of periods and the correlation sees no leakage.
@@ -95,7 +95,7 @@ ResponsePoint measureOne(const ControlSet& controls, int sampleRate, EngineForm 
         const int64_t cycle = (f * int64_t(n)) % sampleRate; // exact phase, no drift
         input[n] = kTestAmplitude * std::sin(kTwoPi * double(cycle) / double(sampleRate));
     }
-    const std::vector<double> output = runEngine(controls, sampleRate, form, input);
+    const std::vector<double> output = runEngine(controls, sampleRate, processor, input);
     double inPhase = 0.0, quadrature = 0.0;
     for (size_t n = settle; n < input.size(); ++n) {
         const double angle = kTwoPi * double((f * int64_t(n)) % sampleRate) / double(sampleRate);
@@ -136,11 +136,11 @@ std::vector<double> testFrequencies(int sampleRate, int count) {
 }
 
 std::vector<ResponsePoint> measureResponse(const ControlSet& controls, int sampleRate,
-                                           EngineForm form,
+                                           EngineProcessor processor,
                                            const std::vector<double>& frequencies) {
     std::vector<ResponsePoint> points;
     for (const double f : frequencies)
-        points.push_back(measureOne(controls, sampleRate, form, f));
+        points.push_back(measureOne(controls, sampleRate, processor, f));
     return points;
 }
 
@@ -171,7 +171,7 @@ std::vector<ResponseCurve> measureCurves(const ResponseRequest& request) {
         const ControlSet controls = controlsFromSettings(setting.settings);
         curves.push_back(
             {setting.label, "all", controls,
-             measureResponse(controls, request.sampleRate, request.form, frequencies)});
+             measureResponse(controls, request.sampleRate, request.processor, frequencies)});
         progress.update(int64_t(curves.size()));
         if (!request.bands)
             continue;
@@ -183,7 +183,7 @@ std::vector<ResponseCurve> measureCurves(const ResponseRequest& request) {
                     solo.value[kHighGain + other] = silent;
             curves.push_back(
                 {setting.label, kBandNames[band], solo,
-                 measureResponse(solo, request.sampleRate, request.form, frequencies)});
+                 measureResponse(solo, request.sampleRate, request.processor, frequencies)});
             progress.update(int64_t(curves.size()));
         }
     }

@@ -18,7 +18,7 @@ struct CurveSetting {
 struct ResponseRequest {
     std::vector<CurveSetting> curves;
     int sampleRate = 44100;
-    EngineForm form = EngineForm::Stereo32;
+    EngineProcessor processor = EngineProcessor::Stereo32;
     int points = 60;
     bool bands = false; // each band soloed as well
     int width = 900, height = 560;
@@ -44,9 +44,10 @@ struct ResponseCurve {
 // to just below Nyquist, duplicates removed.
 std::vector<double> testFrequencies(int sampleRate, int count);
 
-// One sine per frequency through a fresh engine of `form`.
+// One sine per frequency through a fresh engine of `processor`.
 std::vector<ResponsePoint> measureResponse(const ControlSet& controls, int sampleRate,
-                                           EngineForm form, const std::vector<double>& frequencies);
+                                           EngineProcessor processor,
+                                           const std::vector<double>& frequencies);
 
 // The control value whose per-stage band gain is closest to zero, to solo a band.
 float silencingGainControl();

@@ -1,6 +1,6 @@
 #include "tools/sorvel/response/response_command.h"
 
-#include "tools/controls/control_arguments.h"
+#include "tools/hostcore/control_arguments.h"
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/command_line/option_values.h"
 #include "tools/sorvel/command_line/setting_options.h"
@@ -45,7 +45,7 @@ public:
         if (r.sampleRate < 8000)
             throw CommandError("bad value for --rate: at least 8000 Hz");
         if (!engine_.empty())
-            r.form = parseForm(engine_);
+            r.processor = parseEngineProcessor(engine_);
         if (!points_.empty())
             r.points = int(parseUnsigned(points_, "--points", 2000));
         if (r.points < 2)
@@ -76,7 +76,7 @@ private:
         if (!preset_.empty())
             base.settings = readPreset(preset_), base.label = preset_;
         for (const std::string& text : set_) {
-            base.settings.push_back(controls::parseSetArgument(text));
+            base.settings.push_back(hostcore::parseSetArgument(text));
             base.label += (base.label.empty() ? "" : " ") + text;
         }
         curves.push_back(base);
@@ -86,7 +86,7 @@ private:
             while (true) {
                 const size_t comma = group.find(',', start);
                 curve.settings.push_back(
-                    controls::parseSetArgument(group.substr(start, comma - start)));
+                    hostcore::parseSetArgument(group.substr(start, comma - start)));
                 if (comma == std::string::npos)
                     break;
                 start = comma + 1;

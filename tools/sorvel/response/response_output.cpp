@@ -14,11 +14,11 @@
 namespace sorvel::cli {
 namespace {
 
-const char* formName(EngineForm form) {
-    switch (form) {
-    case EngineForm::Stereo64:
+const char* processorName(EngineProcessor processor) {
+    switch (processor) {
+    case EngineProcessor::Stereo64:
         return "stereo64";
-    case EngineForm::Mono:
+    case EngineProcessor::Mono:
         return "mono";
     default:
         return "stereo32";
@@ -69,7 +69,7 @@ std::string responseJson(const std::vector<ResponseCurve>& curves, const Respons
     }
     const Json document = {
         {"sample_rate", request.sampleRate},
-        {"engine", formName(request.form)},
+        {"engine", processorName(request.processor)},
         {"method", "stepped sines of amplitude 0.5 through a fresh engine each; after settling, "
                    "the fundamental is read over one second (whole periods) by correlation "
                    "with sine and cosine; images_db is all other output energy"},
