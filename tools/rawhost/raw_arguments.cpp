@@ -33,7 +33,7 @@ long long parseCount(const std::string& text, const std::string& option, long lo
 
 } // namespace
 
-Arguments parseArguments(int argc, char** argv, const PluginOption& plugin) {
+Arguments parseArguments(int argc, char** argv, const hostcore::HostedKind& kind) {
     Arguments a;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -44,20 +44,21 @@ Arguments parseArguments(int argc, char** argv, const PluginOption& plugin) {
         if (i + 1 >= argc)
             throw HostError("missing value after " + arg);
         const std::string value = argv[++i];
-        if (arg == plugin.option) {
+        if (arg == kind.option) {
             a.pluginPath = value;
         } else if (arg == "--rate") {
             a.sampleRate = parseNumber(value, arg);
         } else if (arg == "--precision") {
             if (value != "single" && value != "double")
                 throw HostError("bad value for --precision: '" + value + "'");
-            a.doublePrecision = value == "double";
+            a.precision = value == "double" ? hostcore::SamplePrecision::kDouble
+                                            : hostcore::SamplePrecision::kSingle;
         } else if (arg == "--set") {
-            a.changes.push_back(hostcore::parseSetArgument(value));
+            a.settings.push_back(hostcore::parseSetArgument(value));
         } else if (arg == "--set-at") {
-            a.changes.push_back(hostcore::parseSetAtArgument(value));
+            a.timedSettings.push_back(hostcore::parseSetAtArgument(value));
         } else if (arg == "--block") {
-            a.blockSize = uint32_t(parseCount(value, arg, kLargestBlock));
+            a.blockSize = int32_t(parseCount(value, arg, kLargestBlock));
             if (a.blockSize == 0)
                 throw HostError("bad value for --block: must be at least 1");
         } else {
@@ -65,7 +66,7 @@ Arguments parseArguments(int argc, char** argv, const PluginOption& plugin) {
         }
     }
     if (a.pluginPath.empty())
-        throw HostError(std::string(plugin.option) + " " + plugin.placeholder + " is required");
+        throw HostError(std::string(kind.option) + " " + kind.placeholder + " is required");
     return a;
 }
 

@@ -1,10 +1,8 @@
-// The command line shared by the raw-file test hosts (vst3host, claphost):
-//   TOOL render IN.raw OUT.raw --KIND PATH --rate R [--precision single|double]
-//        [--set NAME=VALUE]... [--set-at FRAME:NAME=VALUE]... [--block N]
-//   TOOL info --KIND PATH
+// The command line of the raw-file test hosts (raw_host.h).
 #pragma once
 
 #include "tools/hostcore/control_change.h"
+#include "tools/hostcore/hosted_plugin.h"
 
 #include <cstdint>
 #include <string>
@@ -16,20 +14,15 @@ struct Arguments {
     std::vector<std::string> positional;
     std::string pluginPath;
     double sampleRate = 0.0;
-    bool doublePrecision = false;
-    std::vector<hostcore::NamedControlChange> changes; // frame 0 for --set
-    uint32_t blockSize = 512;
+    hostcore::SamplePrecision precision = hostcore::SamplePrecision::kSingle;
+    std::vector<hostcore::NamedControlChange> settings;      // --set, in order
+    std::vector<hostcore::NamedControlChange> timedSettings; // --set-at, in order
+    int32_t blockSize = 512;
 };
 
-// How a kind of plug-in is named on the command line: `option` ("--clap")
-// takes the plug-in's path, shown as `placeholder` ("FILE") in messages.
-struct PluginOption {
-    const char* option;
-    const char* placeholder;
-};
-
-// Reads argv[2] onwards (argv[1] is the command). Throws HostError.
-Arguments parseArguments(int argc, char** argv, const PluginOption& plugin);
+// Reads argv[2] onwards (argv[1] is the command); `kind` names the option
+// that takes the plug-in's path. Throws HostError.
+Arguments parseArguments(int argc, char** argv, const hostcore::HostedKind& kind);
 
 // What render needs beyond what info does. Throws HostError.
 void requireRenderArguments(const Arguments& arguments);

@@ -9,15 +9,13 @@
 namespace sorvel::cli {
 
 void renderWithEngine(const RenderRequest& request);
-void renderWithVst(const RenderRequest& request);
 void renderWithAudioUnit(const RenderRequest& request);
-void printVstInfo(const std::string& pluginPath);
+// request.plugin names the kind (plugin_kinds.h).
+void renderWithPlugin(const RenderRequest& request);
+
+// `sorvel info --json` of each plug-in kind (info/info_*.cpp).
 void printVstJson(const std::string& pluginPath);
-void renderWithClap(const RenderRequest& request);
-void printClapInfo(const std::string& pluginPath);
 void printClapJson(const std::string& pluginPath);
-void renderWithVst3(const RenderRequest& request);
-void printVst3Info(const std::string& pluginPath);
 void printVst3Json(const std::string& pluginPath);
 void printLv2Info(const std::string& bundleOrUri);
 void printLv2Json(const std::string& bundleOrUri);

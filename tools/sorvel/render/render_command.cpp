@@ -37,7 +37,7 @@ std::string listOfKinds(const std::vector<std::string>& names, const char* conju
 std::vector<std::string> pluginOptions() {
     std::vector<std::string> names;
     for (const PluginKind& kind : kPluginKinds)
-        names.emplace_back(kind.option);
+        names.emplace_back(kind.host.option);
     return names;
 }
 
@@ -67,7 +67,9 @@ void addRenderOptions(CLI::App& render, RenderOptions& o) {
         ->type_name("stereo32|stereo64|mono");
     render.add_option("--noise", o.noise, "built-in engine noise states")->type_name("S1[,S2...]");
     for (size_t k = 0; k < std::size(kPluginKinds); ++k)
-        render.add_option(kPluginKinds[k].option, o.pluginPaths[k], "render through this plug-in")
+        render
+            .add_option(kPluginKinds[k].host.option, o.pluginPaths[k],
+                        "render through this plug-in")
             ->type_name("PATH");
     render.add_flag("--au", o.audioUnit, "render through the Audio Unit front end");
     render.add_option("--precision", o.precision, "plug-in processing precision")
@@ -99,14 +101,17 @@ RenderRequest renderRequest(const RenderOptions& o) {
     r.force = o.force;
     r.audioUnit = o.audioUnit;
     for (size_t k = 0; k < std::size(kPluginKinds); ++k)
-        r.*kPluginKinds[k].path = o.pluginPaths[k];
+        if (!o.pluginPaths[k].empty()) {
+            r.plugin = &kPluginKinds[k];
+            r.pluginPath = o.pluginPaths[k];
+        }
     if (r.blockSize < 1)
         throw CommandError("bad value for --block: must be at least 1");
 
     int plugins = int(r.audioUnit);
     bool hosted = false;
-    for (const PluginKind& kind : kPluginKinds)
-        if (!(r.*kind.path).empty())
+    for (const std::string& path : o.pluginPaths)
+        if (!path.empty())
             ++plugins, hosted = true;
     if (plugins > 1) {
         std::vector<std::string> names = pluginOptions();
@@ -125,9 +130,8 @@ RenderRequest renderRequest(const RenderOptions& o) {
 }
 
 void dispatchRender(const RenderRequest& request) {
-    for (const PluginKind& kind : kPluginKinds)
-        if (!(request.*kind.path).empty())
-            return kind.render(request);
+    if (request.plugin != nullptr)
+        return renderWithPlugin(request);
     if (request.audioUnit)
         return renderWithAudioUnit(request);
     renderWithEngine(request);

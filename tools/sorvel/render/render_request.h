@@ -12,6 +12,8 @@
 
 namespace sorvel::cli {
 
+struct PluginKind; // plugin_kinds.h
+
 // Which of the engine's processors --engine picks: its channel layout and
 // sample width, whatever instruction set runs it (engine/engine_form.h).
 enum class EngineProcessor { Automatic, Stereo32, Stereo64, Mono };
@@ -40,12 +42,9 @@ struct RenderRequest {
     EngineProcessor processor = EngineProcessor::Automatic;
     std::vector<uint32_t> noiseStates; // empty: seeded from rand
 
-    // --vst PATH: a VST 2.4 plug-in binary loaded like a host does.
-    std::string vstPath;
-    // --clap PATH: the first plug-in of a CLAP file, loaded like a host does.
-    std::string clapPath;
-    // --vst3 PATH: the first audio module of a VST3 bundle, loaded like a host does.
-    std::string vst3Path;
+    // A plug-in binary (--vst, --clap, --vst3 PATH), loaded like a host does.
+    const PluginKind* plugin = nullptr;
+    std::string pluginPath;
     // --lv2 BUNDLE|URI: sorvel info only.
     std::string lv2Path;
     Precision precision = Precision::Single;       // --vst, --clap and --vst3
