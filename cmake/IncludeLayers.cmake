@@ -2,10 +2,10 @@
 # neither the engine nor the product, the product description sees only the
 # engine's control indexes, the run-time room only itself and the engine's
 # random-draw type, the plug-in core only the engine, the product and the
-# run-time, and no plug-in front end another's folder; every quoted include
-# names a file from the repository root. Part of every build (the target
-# below runs this file as a script), so a stray include fails the build, not
-# a review.
+# run-time, no plug-in front end another's folder, and host libraries no
+# plug-in code and no engine; every quoted include names a file from the
+# repository root. Part of every build (the target below runs this file as a
+# script), so a stray include fails the build, not a review.
 #
 # Script mode: cmake -DSOURCE_DIR=... -DSTAMP=... -P IncludeLayers.cmake
 
@@ -28,7 +28,14 @@ if(CMAKE_SCRIPT_MODE_FILE)
         "au/kit/|au/kit/"
         "clap/abi/|clap/abi/"
         "vst3/interface/|vst3/interface/"
-        "lv2/kit/|lv2/kit/")
+        "lv2/kit/|lv2/kit/"
+        # Host libraries: no plug-in code and no engine, only the host core,
+        # the raw-file frame and each kind's interface layer.
+        "tools/hostcore/|tools/hostcore/"
+        "tools/rawhost/|tools/rawhost/|tools/hostcore/"
+        "tools/vsthost/|tools/vsthost/|tools/hostcore/|tools/rawhost/|vst/kit/|product/"
+        "tools/claphost/|tools/claphost/|tools/hostcore/|tools/rawhost/|clap/abi/"
+        "tools/vst3host/|tools/vst3host/|tools/hostcore/|tools/rawhost/|vst3/interface/")
     # The plug-in side: the run-time room, the core, and the front ends, each
     # of which sees the layers below it and its own folder only.
     list(APPEND layers
