@@ -2,7 +2,7 @@
 // install CLAP builds of their equalizers (skipped where not installed).
 #include "tests/support/command_runner.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/vsthost/test_files.h"
+#include "tests/support/test_files.h"
 #include "tools/sorvel/files/audio_file.h"
 
 #include <cmath>

@@ -2,9 +2,9 @@
 // stereo forms compute for the same seeds. The host sends every change as a
 // parameter event inside a block; the reference cuts blocks there, as the
 // plug-in must.
+#include "tests/support/cli_render_check.h"
 #include "tests/support/command_runner.h"
-#include "tests/vsthost/cli_render_check.h"
-#include "tests/vsthost/render_case.h"
+#include "tests/support/render_case.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // library's test tool, renders exactly what the engine's stereo forms compute.
 // The DLL's own Windows rand starts at seed 1 in every fresh process.
 #include "tests/support/command_runner.h"
-#include "tests/vsthost/raw_host_render_check.h"
-#include "tests/vsthost/test_files.h"
-#include "tests/vsthost/wine_prefix.h"
+#include "tests/support/raw_host_render_check.h"
+#include "tests/support/test_files.h"
+#include "tests/support/wine_prefix.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

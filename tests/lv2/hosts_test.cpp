@@ -5,9 +5,9 @@
 // its initial state (as after srand(1)).
 #include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
+#include "tests/support/reference_render.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/vsthost/reference_render.h"
-#include "tests/vsthost/test_files.h"
+#include "tests/support/test_files.h"
 #include "tools/sorvel/files/audio_file.h"
 
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // Sorvel.vst3 through `sorvel render --vst3` renders exactly what the
 // engine's stereo forms compute for the same seeds, with control changes at
 // chosen frames and odd block sizes.
+#include "tests/support/cli_render_check.h"
 #include "tests/support/command_runner.h"
+#include "tests/support/render_case.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/vsthost/cli_render_check.h"
-#include "tests/vsthost/render_case.h"
 
 #include <gtest/gtest.h>
 

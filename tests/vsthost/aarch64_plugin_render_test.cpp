@@ -3,9 +3,9 @@
 // forms compute here. A fresh process's glibc rand starts at seed 1.
 #include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
+#include "tests/support/render_case.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/vsthost/render_case.h"
-#include "tests/vsthost/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Sorvel.so loaded by `sorvel render --vst` renders exactly what the engine's
 // stereo forms compute for the same seeds: glibc's rand after srand(N).
-#include "tests/vsthost/cli_render_check.h"
-#include "tests/vsthost/render_case.h"
-#include "tests/vsthost/test_files.h"
+#include "tests/support/cli_render_check.h"
+#include "tests/support/render_case.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

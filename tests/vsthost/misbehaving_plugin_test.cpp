@@ -2,7 +2,7 @@
 // and a non-zero exit from `sorvel`, never a crash, and leave no output file.
 #include "tests/support/command_runner.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/vsthost/test_files.h"
+#include "tests/support/test_files.h"
 #include "tools/sorvel/files/audio_file.h"
 
 #include <fstream>

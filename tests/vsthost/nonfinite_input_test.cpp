@@ -4,9 +4,9 @@
 // one NaN sample silence the output from 20 s to about 4 minutes later).
 #include "tests/support/command_runner.h"
 #include "tests/support/passing_guard_engine.h"
+#include "tests/support/reference_render.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/vsthost/reference_render.h"
-#include "tests/vsthost/test_files.h"
+#include "tests/support/test_files.h"
 #include "tools/sorvel/files/audio_file.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // zam-plugins; skipped where they are not installed).
 #include "tests/support/command_runner.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/vsthost/test_files.h"
+#include "tests/support/test_files.h"
 #include "tools/sorvel/files/audio_file.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 // Wine host reports LoadLibrary's failure.
 #include "tests/support/command_runner.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/vsthost/test_files.h"
-#include "tests/vsthost/wine_prefix.h"
+#include "tests/support/test_files.h"
+#include "tests/support/wine_prefix.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

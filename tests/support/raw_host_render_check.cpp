@@ -1,10 +1,10 @@
-#include "tests/vsthost/raw_host_render_check.h"
+#include "tests/support/raw_host_render_check.h"
 
 #include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
+#include "tests/support/render_case.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/vsthost/render_case.h"
-#include "tests/vsthost/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/vsthost/render_case.h"
+#include "tests/support/render_case.h"
 #include "product/parameters.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "tests/vsthost/wine_prefix.h"
+#include "tests/support/wine_prefix.h"
 
 #include "tests/support/command_runner.h"
-#include "tests/vsthost/test_files.h"
+#include "tests/support/test_files.h"
 
 namespace sorvel::test {
 

@@ -1,9 +1,9 @@
-#include "tests/vsthost/cli_render_check.h"
+#include "tests/support/cli_render_check.h"
 
 #include "tests/support/bit_compare.h"
 #include "tests/support/command_runner.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/vsthost/test_files.h"
+#include "tests/support/test_files.h"
 #include "tools/sorvel/files/audio_file.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tests/vsthost/test_files.h"
+#include "tests/support/test_files.h"
 
 #include "tools/sorvel/files/audio_file.h"
 

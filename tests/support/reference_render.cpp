@@ -1,4 +1,4 @@
-#include "tests/vsthost/reference_render.h"
+#include "tests/support/reference_render.h"
 
 #include "engine/stereo_engine.h"
 #include "tests/support/passing_guard_engine.h"

@@ -3,7 +3,7 @@
 // changes as command-line arguments.
 #pragma once
 
-#include "tests/vsthost/reference_render.h"
+#include "tests/support/reference_render.h"
 
 #include <ostream>
 #include <string>

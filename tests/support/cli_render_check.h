@@ -2,7 +2,7 @@
 // through `sorvel render`.
 #pragma once
 
-#include "tests/vsthost/render_case.h"
+#include "tests/support/render_case.h"
 
 #include <string>
 #include <vector>
