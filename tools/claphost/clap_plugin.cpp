@@ -23,16 +23,12 @@ size_t channelsOf(const std::vector<AudioPort>& ports) {
     return channels;
 }
 
-class ClapPlugin final : public hostcore::HostedPlugin {
+class ClapPlugin final : public hostcore::HostedPluginOfSamples<ClapPlugin> {
 public:
     ClapPlugin(const std::string& path, const hostcore::CreationTurn& turn) : library_(path) {
         if (library_.pluginCount() == 0)
             throw HostError(path + " holds no plug-in");
-        const auto create = [&] { instance_.emplace(library_, 0); };
-        if (turn)
-            turn(create);
-        else
-            create();
+        hostcore::createInTurn(turn, [&] { instance_.emplace(library_, 0); });
     }
 
     const std::string& label() const override { return instance_->label(); }
@@ -74,25 +70,14 @@ public:
         initial_ = initial;
     }
 
-    void render(const std::vector<float>& input, int channels,
-                const hostcore::BlockSink<float>& sink, std::vector<ParameterChange> changes,
-                const hostcore::ProgressReport& progress) override {
-        renderBlocks(input, channels, sink, std::move(changes), progress);
-    }
-    void render(const std::vector<double>& input, int channels,
-                const hostcore::BlockSink<double>& sink, std::vector<ParameterChange> changes,
-                const hostcore::ProgressReport& progress) override {
-        renderBlocks(input, channels, sink, std::move(changes), progress);
-    }
-
-private:
     // Blocks keep their length: a change travels as a parameter event at its
     // frame inside the block, and the plug-in splits the block there. Ports
     // beyond the first get silence and scratch buffers.
     template <typename Sample>
-    void renderBlocks(const std::vector<Sample>& input, int channels,
-                      const hostcore::BlockSink<Sample>& sink, std::vector<ParameterChange> changes,
-                      const hostcore::ProgressReport& progress) {
+    void renderSamples(const std::vector<Sample>& input, int channels,
+                       const hostcore::BlockSink<Sample>& sink,
+                       std::vector<ParameterChange> changes,
+                       const hostcore::ProgressReport& progress) {
         ClapInstance& instance = *instance_;
         const SampleSize size =
             sizeof(Sample) == sizeof(float) ? SampleSize::Bits32 : SampleSize::Bits64;
@@ -114,6 +99,7 @@ private:
             sink, progress);
     }
 
+private:
     ClapLibrary library_;
     std::optional<ClapInstance> instance_;
     int32_t maxFrames_ = 0;

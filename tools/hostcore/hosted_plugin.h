@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sorvel::hostcore {
@@ -66,6 +67,31 @@ public:
 // from rand() there, so a caller that shares rand() between renders takes
 // its turn around it. Empty: `create` runs as it is.
 using CreationTurn = std::function<void(const std::function<void()>& create)>;
+
+// Runs `create` inside `turn`, or as it is when there is none.
+inline void createInTurn(const CreationTurn& turn, const std::function<void()>& create) {
+    if (turn)
+        turn(create);
+    else
+        create();
+}
+
+// For adapters that write their render once, as a public template over the
+// sample type: `template <typename Sample> void renderSamples(...)` with the
+// arguments of render.
+template <typename Adapter> class HostedPluginOfSamples : public HostedPlugin {
+public:
+    void render(const std::vector<float>& input, int channels, const BlockSink<float>& sink,
+                std::vector<ParameterChange> changes, const ProgressReport& progress) final {
+        static_cast<Adapter*>(this)->renderSamples(input, channels, sink, std::move(changes),
+                                                   progress);
+    }
+    void render(const std::vector<double>& input, int channels, const BlockSink<double>& sink,
+                std::vector<ParameterChange> changes, const ProgressReport& progress) final {
+        static_cast<Adapter*>(this)->renderSamples(input, channels, sink, std::move(changes),
+                                                   progress);
+    }
+};
 
 // How a front end reaches one kind of plug-in.
 struct HostedKind {

@@ -18,15 +18,11 @@ using hostcore::SamplePrecision;
 
 constexpr int kChannels = 2;
 
-class Vst3Plugin final : public hostcore::HostedPlugin {
+class Vst3Plugin final : public hostcore::HostedPluginOfSamples<Vst3Plugin> {
 public:
     Vst3Plugin(const std::string& path, const hostcore::CreationTurn& turn) : module_(path) {
         const size_t index = module_.firstAudioModule();
-        const auto create = [&] { instance_.emplace(module_, index); };
-        if (turn)
-            turn(create);
-        else
-            create();
+        hostcore::createInTurn(turn, [&] { instance_.emplace(module_, index); });
     }
 
     const std::string& label() const override { return instance_->label(); }
@@ -62,25 +58,14 @@ public:
         initial_ = initial;
     }
 
-    void render(const std::vector<float>& input, int channels,
-                const hostcore::BlockSink<float>& sink, std::vector<ParameterChange> changes,
-                const hostcore::ProgressReport& progress) override {
-        renderBlocks(input, channels, sink, std::move(changes), progress);
-    }
-    void render(const std::vector<double>& input, int channels,
-                const hostcore::BlockSink<double>& sink, std::vector<ParameterChange> changes,
-                const hostcore::ProgressReport& progress) override {
-        renderBlocks(input, channels, sink, std::move(changes), progress);
-    }
-
-private:
     // A VST3 plug-in applies a block's parameter changes at its start, so
     // blocks are cut where a change is due, and the change travels as a
     // point at offset 0 of the next block.
     template <typename Sample>
-    void renderBlocks(const std::vector<Sample>& input, int channels,
-                      const hostcore::BlockSink<Sample>& sink, std::vector<ParameterChange> changes,
-                      const hostcore::ProgressReport& progress) {
+    void renderSamples(const std::vector<Sample>& input, int channels,
+                       const hostcore::BlockSink<Sample>& sink,
+                       std::vector<ParameterChange> changes,
+                       const hostcore::ProgressReport& progress) {
         Vst3Instance& instance = *instance_;
         const SampleSize size =
             sizeof(Sample) == sizeof(float) ? SampleSize::Bits32 : SampleSize::Bits64;
@@ -106,6 +91,7 @@ private:
             sink, progress);
     }
 
+private:
     Vst3Module module_;
     std::optional<Vst3Instance> instance_;
     int32_t maxFrames_ = 0;

@@ -19,15 +19,11 @@ ProcessPrecision processPrecision(SamplePrecision precision) {
                                                  : ProcessPrecision::Single;
 }
 
-class VstPlugin final : public hostcore::HostedPlugin {
+class VstPlugin final : public hostcore::HostedPluginOfSamples<VstPlugin> {
 public:
     VstPlugin(const std::string& path, const hostcore::CreationTurn& turn)
         : module_(hostcore::loadPluginModule(path)) {
-        const auto create = [&] { session_.emplace(*module_, path); };
-        if (turn)
-            turn(create);
-        else
-            create();
+        hostcore::createInTurn(turn, [&] { session_.emplace(*module_, path); });
     }
 
     const std::string& label() const override { return session_->label(); }
@@ -65,24 +61,13 @@ public:
         maxFrames_ = maxFrames;
     }
 
-    void render(const std::vector<float>& input, int channels,
-                const hostcore::BlockSink<float>& sink, std::vector<ParameterChange> changes,
-                const hostcore::ProgressReport& progress) override {
-        renderBlocks(input, channels, sink, std::move(changes), progress);
-    }
-    void render(const std::vector<double>& input, int channels,
-                const hostcore::BlockSink<double>& sink, std::vector<ParameterChange> changes,
-                const hostcore::ProgressReport& progress) override {
-        renderBlocks(input, channels, sink, std::move(changes), progress);
-    }
-
-private:
     // setParameter applies from the next block, so blocks are cut where a
     // change is due.
     template <typename Sample>
-    void renderBlocks(const std::vector<Sample>& input, int channels,
-                      const hostcore::BlockSink<Sample>& sink, std::vector<ParameterChange> changes,
-                      const hostcore::ProgressReport& progress) {
+    void renderSamples(const std::vector<Sample>& input, int channels,
+                       const hostcore::BlockSink<Sample>& sink,
+                       std::vector<ParameterChange> changes,
+                       const hostcore::ProgressReport& progress) {
         PluginSession& session = *session_;
         const auto width = size_t(std::max(channels, 0));
         hostcore::renderInterleaved(
@@ -97,6 +82,7 @@ private:
         session.close();
     }
 
+private:
     std::unique_ptr<hostcore::PluginModule> module_;
     std::optional<PluginSession> session_;
     int32_t maxFrames_ = 0;
