@@ -2,8 +2,8 @@
 // host does (effSetChunk with the program's chunk) and prints what the
 // plug-in then reports for each parameter: name, value bits, display text.
 // The browser test compares that with the setting the page exported.
-#include "tools/vsthost/host_error.h"
-#include "tools/vsthost/plugin_module.h"
+#include "tools/hostcore/host_error.h"
+#include "tools/hostcore/plugin_module.h"
 #include "tools/vsthost/plugin_session.h"
 
 #include <cstdint>
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        const auto module = sorvel::vsthost::loadPluginModule(argv[1]);
+        const auto module = sorvel::hostcore::loadPluginModule(argv[1]);
         sorvel::vsthost::PluginSession session(*module, argv[1]);
         session.open(kHostRate, kHostBlock, sorvel::vsthost::ProcessPrecision::Single);
         std::vector<unsigned char> chunk(bytes.begin() + kChunkOffset, bytes.end());
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
                         session.parameterDisplay(i).c_str());
         }
         session.close();
-    } catch (const sorvel::vsthost::HostError& error) {
+    } catch (const sorvel::hostcore::HostError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
