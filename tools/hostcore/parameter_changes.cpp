@@ -30,8 +30,8 @@ ParameterChange checkedChange(HostedPlugin& plugin, int64_t frame, const NamedCo
     const double value = double(change.value);
     if (range && !(value >= range->lowest && value <= range->highest))
         throw HostError(change.control + "=" + shortNumber(value) + " is outside " +
-                        plugin.label() + "'s range for it, " + shortNumber(range->lowest) +
-                        " to " + shortNumber(range->highest));
+                        plugin.label() + "'s range for it, " + shortNumber(range->lowest) + " to " +
+                        shortNumber(range->highest));
     return {frame, index, change.value};
 }
 
