@@ -47,7 +47,10 @@ struct ClapFormat : FormatTraits {
     };
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Clap, PluginConformance, ClapFormat);
+// The name generator is spelled out because clang's pedantic check, which the
+// fuzzing build applies, refuses an empty variadic argument.
+INSTANTIATE_TYPED_TEST_SUITE_P(Clap, PluginConformance, ClapFormat,
+                               ::testing::internal::DefaultNameGenerator);
 
 using claphost::ClapInstance;
 using claphost::ClapLibrary;

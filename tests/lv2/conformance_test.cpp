@@ -44,7 +44,10 @@ struct Lv2Format : FormatTraits {
     };
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Lv2, PluginConformance, Lv2Format);
+// The name generator is spelled out because clang's pedantic check, which the
+// fuzzing build applies, refuses an empty variadic argument.
+INSTANTIATE_TYPED_TEST_SUITE_P(Lv2, PluginConformance, Lv2Format,
+                               ::testing::internal::DefaultNameGenerator);
 
 } // namespace
 } // namespace sorvel::test

@@ -43,7 +43,10 @@ struct Vst2Format : FormatTraits {
     };
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Vst2, PluginConformance, Vst2Format);
+// The name generator is spelled out because clang's pedantic check, which the
+// fuzzing build applies, refuses an empty variadic argument.
+INSTANTIATE_TYPED_TEST_SUITE_P(Vst2, PluginConformance, Vst2Format,
+                               ::testing::internal::DefaultNameGenerator);
 
 } // namespace
 } // namespace sorvel::test

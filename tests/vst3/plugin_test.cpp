@@ -44,7 +44,10 @@ struct Vst3Format : FormatTraits {
     };
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Vst3, PluginConformance, Vst3Format);
+// The name generator is spelled out because clang's pedantic check, which the
+// fuzzing build applies, refuses an empty variadic argument.
+INSTANTIATE_TYPED_TEST_SUITE_P(Vst3, PluginConformance, Vst3Format,
+                               ::testing::internal::DefaultNameGenerator);
 
 TEST_F(Vst3PluginTest, FactoryDescribesOneAudioModuleThatIsItsOwnController) {
     const PFactoryInfo info = module.factoryInfo();
