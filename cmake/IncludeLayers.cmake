@@ -10,7 +10,7 @@
 # Script mode: cmake -DSOURCE_DIR=... -DSTAMP=... -P IncludeLayers.cmake
 
 # The folders whose C and C++ sources the check reads.
-set(sorvel_layered_folders engine product platform vst au lv2 clap vst3 plugin_core tools tests bench)
+set(sorvel_layered_folders engine product platform measurement vst au lv2 clap vst3 plugin_core tools tests bench web)
 function(sorvel_layered_sources out root)
     set(patterns "")
     foreach(folder ${sorvel_layered_folders})
@@ -24,6 +24,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(layers
         "engine/|engine/"
         "product/|product/|engine/controls.h"
+        "measurement/|measurement/|engine/|product/"
         "vst/kit/|vst/kit/|platform/"
         "au/kit/|au/kit/"
         "clap/abi/|clap/abi/"

@@ -2,6 +2,7 @@
 // design pins it down: equal gains give a flat response at the cube of the
 // per-stage gain, and a band alone scales with that cube.
 #include "engine/coefficients.h"
+#include "measurement/sine_response.h"
 #include "product/parameters.h"
 #include "tests/support/command_runner.h"
 #include "tests/support/scratch_folder.h"
@@ -35,7 +36,7 @@ TEST(Response, EqualGainsAreFlatAtTheCubeOfThePerStageGain) {
         double expectedDb; // the documented band gains
     };
     const Case cases[] = {{0.0f, -8.99}, {0.25f, -5.58}, {0.5f, 0.0}, {0.75f, 7.19}, {1.0f, 15.20}};
-    const std::vector<double> frequencies = testFrequencies(44100, 12);
+    const std::vector<double> frequencies = measurement::testFrequencies(44100, 12);
     for (const EngineProcessor processor :
          {EngineProcessor::Stereo32, EngineProcessor::Stereo64, EngineProcessor::Mono})
         for (const Case& tc : cases) {
@@ -59,12 +60,12 @@ TEST(Response, EqualGainsAreFlatAtTheCubeOfThePerStageGain) {
 // every frequency: Bass at 1 is 15.20 dB above Bass at 0.5 wherever the band
 // carries anything.
 TEST(Response, ABandAloneScalesWithTheCube) {
-    const float silent = silencingGainControl();
+    const float silent = measurement::silencingGainControl();
     ControlSet probe = defaultControls();
     probe.value[kHighGain] = silent;
     EXPECT_LT(std::fabs(computeBlockCoefficients(probe, 44100.0).gainHigh), 1e-6);
 
-    const std::vector<double> frequencies = testFrequencies(44100, 10);
+    const std::vector<double> frequencies = measurement::testFrequencies(44100, 10);
     const auto bassAlone = [&](float bass) {
         ControlSet controls = allGains(silent);
         controls.value[kBassGain] = bass;
@@ -84,7 +85,7 @@ TEST(Response, ABandAloneScalesWithTheCube) {
 }
 
 TEST(Response, FrequenciesAreWholeHertzUpToJustBelowNyquist) {
-    const std::vector<double> f = testFrequencies(48000, 60);
+    const std::vector<double> f = measurement::testFrequencies(48000, 60);
     EXPECT_EQ(f.front(), 10.0);
     EXPECT_EQ(f.back(), 23760.0);
     for (size_t i = 1; i < f.size(); ++i) {

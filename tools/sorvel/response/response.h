@@ -40,17 +40,11 @@ struct ResponseCurve {
     std::vector<ResponsePoint> points;
 };
 
-// The test frequencies: `count` log-spaced whole numbers of hertz from 10 Hz
-// to just below Nyquist, duplicates removed.
-std::vector<double> testFrequencies(int sampleRate, int count);
-
-// One sine per frequency through a fresh engine of `processor`.
+// One sine per frequency (measurement::testFrequencies) through a fresh
+// engine of `processor`.
 std::vector<ResponsePoint> measureResponse(const ControlSet& controls, int sampleRate,
                                            EngineProcessor processor,
                                            const std::vector<double>& frequencies);
-
-// The control value whose per-stage band gain is closest to zero, to solo a band.
-float silencingGainControl();
 
 std::vector<ResponseCurve> measureCurves(const ResponseRequest& request);
 
