@@ -20,6 +20,10 @@ TEST(VstConcurrency, ParametersAndChunksChangeWhileBlocksRun) {
     effect.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     effect.dispatch(effMainsChanged, 0, 1);
     std::atomic<bool> done{false};
+    // The audio thread keeps going until the host thread has had its turns as
+    // well: on a loaded machine 400 blocks can pass before it is scheduled.
+    constexpr int kHostRounds = 20;
+    std::atomic<int> hostRounds{0};
 
     std::thread audio([&] {
         constexpr int kFrames = 128;
@@ -33,7 +37,7 @@ TEST(VstConcurrency, ParametersAndChunksChangeWhileBlocksRun) {
         std::vector<double> wideIn(kFrames, 0.25), wideOutL(kFrames), wideOutR(kFrames);
         double* wideInputs[2] = {wideIn.data(), wideIn.data()};
         double* wideOutputs[2] = {wideOutL.data(), wideOutR.data()};
-        for (int block = 0; block < 400; ++block) {
+        for (int block = 0; block < 400 || hostRounds.load() < kHostRounds; ++block) {
             effect->processReplacing(effect.get(), inputs, outputs, kFrames);
             effect->processDoubleReplacing(effect.get(), wideInputs, wideOutputs, kFrames);
             for (int i = 0; i < kFrames; ++i)
@@ -56,9 +60,10 @@ TEST(VstConcurrency, ParametersAndChunksChangeWhileBlocksRun) {
         // Hosts should not, but some change the rate while audio runs.
         effect.dispatch(effSetSampleRate, 0, 0, nullptr, round % 2 == 0 ? 44100.0f : 48000.0f);
         ++round;
+        hostRounds.store(round);
     }
     audio.join();
-    EXPECT_GT(round, 0);
+    EXPECT_GE(round, kHostRounds);
 }
 
 } // namespace
