@@ -142,6 +142,7 @@ TEST(SafeFiles, SettingsThatCannotRenderAreRefused) {
          "Bass=5 is outside"},
         {{"render", kStereo, out, "--clap", SORVEL_CLAP_FILE, "--set-at", "5:High=-0.5"},
          "High=-0.5 is outside"},
+        {{"render", kStereo, out, "--au", "--set", "High=1e30"}, "High=1e+30 is outside"},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.arguments[tc.arguments.size() - 1]);
@@ -263,6 +264,12 @@ TEST(SafeFiles, TextsAndOddInputsGetPlainMessages) {
     EXPECT_TRUE(says(json, "not UTF-8")) << json.output;
 
     std::ofstream(scratch.path("cut.fxp")) << "Cc";
+    std::ofstream(scratch.path("binary.fxp")) << std::string("\x00\x01", 2);
+    // A WAV header whose sample rate is 0, over one silent frame.
+    std::ofstream(scratch.path("rate0.wav"))
+        << std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\0\0\0\0"
+                       "\0\0\0\0\x04\0\x10\0data\x04\0\0\0\0\0\0\0",
+                       48);
     std::ofstream(scratch.path("huge.json"))
         << R"({"sorvel_preset": 1, "controls": {"Bass": 1e400}})";
     ASSERT_EQ(mkdir(scratch.path("folder").c_str(), 0755), 0);
@@ -275,13 +282,20 @@ TEST(SafeFiles, TextsAndOddInputsGetPlainMessages) {
         {{"preset", "show", scratch.path("huge.json")}, "huge.json"},
         {{"preset", "show", scratch.path("folder")}, "it is a folder"},
         {{"render", scratch.path("none.wav"), scratch.path("o.wav")}, "none.wav"},
+        {{"preset", "show", scratch.path("binary.fxp")}, "ends inside the program header"},
+        {{"render", scratch.path("folder"), scratch.path("o.wav")}, "folder': it is a folder"},
+        {{"render", scratch.path("rate0.wav"), scratch.path("o.wav")},
+         "declares no usable sample rate"},
+        {{"render", kStereo, "/dev/full"}, "'/dev/full': No space left on device"},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.says);
         const CommandResult result = runSorvel(tc.arguments);
         EXPECT_EQ(result.exitCode, 1) << result.output;
         EXPECT_TRUE(says(result, tc.says)) << result.output;
-        for (const char* raw : {"json.exception", "Input/output error", "System error"})
+        // libsndfile's prefixes and full stops are not the tool's words.
+        for (const char* raw :
+             {"json.exception", "Input/output error", "System error", "nternal error", ".\n"})
             EXPECT_FALSE(says(result, raw)) << result.output;
     }
 

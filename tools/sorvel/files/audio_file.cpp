@@ -226,14 +226,14 @@ void AudioWriter::write(const float* interleaved, int64_t frames) {
     impl_->count(interleaved, frames);
     if (sf_writef_float(impl_->file, interleaved, frames) != frames)
         throw CommandError("cannot write '" + impl_->output->name() +
-                           "': " + sf_strerror(impl_->file));
+                           "': " + plainSoundFileReason(sf_strerror(impl_->file), SFM_WRITE));
 }
 
 void AudioWriter::write(const double* interleaved, int64_t frames) {
     impl_->count(interleaved, frames);
     if (sf_writef_double(impl_->file, interleaved, frames) != frames)
         throw CommandError("cannot write '" + impl_->output->name() +
-                           "': " + sf_strerror(impl_->file));
+                           "': " + plainSoundFileReason(sf_strerror(impl_->file), SFM_WRITE));
 }
 
 void AudioWriter::commit() {

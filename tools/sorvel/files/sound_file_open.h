@@ -10,6 +10,11 @@
 
 namespace sorvel::cli {
 
+// libsndfile's reason for a failure in the tool's words: without its
+// "System error : " prefix or the full stop, and with its internal errors
+// said plainly. `mode` is SFM_READ or SFM_WRITE.
+std::string plainSoundFileReason(const char* libraryText, int mode);
+
 // sf_open; null with `failure` set to libsndfile's reason when it fails.
 SNDFILE* openSoundFile(const std::string& path, int mode, SF_INFO& info, std::string& failure);
 

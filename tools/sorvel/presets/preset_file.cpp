@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -209,13 +210,26 @@ bool isUtf8(const std::string& text) {
     }
 }
 
+bool namedAsProgramFile(const std::string& path) {
+    return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".fxp") == 0;
+}
+
+// A JSON preset is an object: after any white space, '{'.
+bool opensLikeJson(const std::vector<uint8_t>& bytes) {
+    const auto first = std::find_if(bytes.begin(), bytes.end(),
+                                    [](uint8_t byte) { return std::isspace(byte) == 0; });
+    return first != bytes.end() && *first == '{';
+}
+
 } // namespace
 
 Preset loadPreset(const std::string& path) {
     const std::vector<uint8_t> bytes = readWholeFile(path);
-    // A program file cut within its first four bytes is still one.
+    // A program file cut within its first four bytes is still one, and so is
+    // a file named .fxp that cannot be JSON.
     const size_t magic = std::min<size_t>(bytes.size(), 4);
-    if (magic > 0 && std::memcmp(bytes.data(), "CcnK", magic) == 0)
+    if ((magic > 0 && std::memcmp(bytes.data(), "CcnK", magic) == 0) ||
+        (namedAsProgramFile(path) && !opensLikeJson(bytes)))
         return parsePresetFxp(bytes, path);
     return parsePresetJson(std::string(bytes.begin(), bytes.end()), path);
 }
@@ -231,9 +245,7 @@ std::vector<NamedControlChange> readPreset(const std::string& path) {
 void savePreset(const std::string& path, const std::vector<NamedControlChange>& settings,
                 const std::string& name, bool force) {
     const Preset preset{name, controlsFromSettings(settings)};
-    const bool programFile =
-        path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".fxp") == 0;
-    if (programFile) {
+    if (namedAsProgramFile(path)) {
         const std::vector<uint8_t> bytes = presetFxp(preset);
         writeWholeFile(path, bytes.data(), bytes.size(), force);
         return;

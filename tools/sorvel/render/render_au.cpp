@@ -5,6 +5,7 @@
 #include "tools/sorvel/files/audio_file.h"
 #include "tools/sorvel/render/backends.h"
 #include "tools/sorvel/render/seeding.h"
+#include "tools/sorvel/render/usable_settings.h"
 
 #include "au/kit/AudioUnit/AudioUnit.h"
 #include "au/kit/CAStreamBasicDescription.h"
@@ -169,6 +170,7 @@ std::vector<AudioBuffer> bufferListStorage(UInt32 buffers) {
 void renderWithAudioUnit(const RenderRequest& request) {
     checkDistinctPaths(request.inputPath, request.outputPath);
     const AudioData<float> input = readAudioFloat(request.inputPath);
+    refuseUnusableSettings(request.settings, {}, input.sampleRate);
     const auto channels = UInt32(input.channels);
     // Buffers and the unit's own are sized for no more frames than the input has.
     const auto blockSize = UInt32(std::clamp<int64_t>(input.frames, 1, request.blockSize));
