@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds the sorvel tool and renders the built-in demo
-# into the given folder (default: demo/ in the source tree).
+# into the given folder (default: demo/ in the source tree); says where the
+# files and the tool are.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 case "${1:-}" in
@@ -13,3 +14,4 @@ tools/setup-debian.sh --minimal
 cmake --preset demo >/dev/null
 cmake --build --preset demo -j"$(nproc)" >/dev/null
 build/demo/sorvel demo "$folder"
+echo "the sorvel tool: $root/build/demo/sorvel"

@@ -12,7 +12,7 @@ lsp-plugins-vst zam-plugins ardour
 lv2-dev sordi lilv-utils liblilv-dev ffmpeg
 libcli11-dev nlohmann-json3-dev libcairo2-dev libfontconfig-dev
 valgrind
-dpkg-dev file lintian
+dpkg-dev file lintian groff-base
 emscripten chromium-headless-shell libcpp-httplib-dev"
 
 if [ "${1:-}" = "--minimal" ]; then

@@ -19,5 +19,10 @@ for preset in dev asan tsan fuzz; do
 done
 echo "== demo" >&2
 demo_folder="$(mktemp -d)"
-tools/demo.sh "$demo_folder"
+demo_said="$(tools/demo.sh "$demo_folder")"
+printf '%s\n' "$demo_said"
 rm -rf "$demo_folder"
+case "$demo_said" in
+    *"$PWD/build/demo/sorvel"*) ;;
+    *) echo "tools/demo.sh does not say where the tool it built is" >&2; exit 1 ;;
+esac

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+
 namespace sorvel::test {
 namespace {
 
@@ -26,6 +30,74 @@ TEST(CommandLine, EveryCommandHasHelp) {
     for (const char* option : {"--set-at", "--automation", "--preset", "--out-dir", "--jobs",
                                "--vst", "--clap", "--au", "--noise", "--engine"})
         EXPECT_NE(render.output.find(option), std::string::npos) << option;
+}
+
+// What `help` says of `option`: its line, and the next one when the
+// description is set below a long name.
+std::string helpLine(const std::string& help, const std::string& option) {
+    const std::vector<std::string> all = lines(help);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].find("  " + option + " ") != std::string::npos)
+            return all[i] +
+                   (i + 1 < all.size() && all[i + 1].rfind("          ", 0) == 0 ? all[i + 1] : "");
+    return "";
+}
+
+// Every limit reads the same in the command's help, in its error and in the
+// manual page, and the help's defaults are the ones used.
+TEST(CommandLine, LimitsAndDefaultsAreStatedWhereUsersLook) {
+    std::ifstream file(SORVEL_MAN_PAGE);
+    const std::string manual = std::regex_replace(
+        std::string(std::istreambuf_iterator<char>(file), {}), std::regex(R"(\\-)"), "-");
+    ASSERT_FALSE(manual.empty());
+    struct Case {
+        std::vector<std::string> arguments; // the command, then a value outside the limits
+        std::string option;
+        std::string limits;
+    };
+    const Case cases[] = {
+        {{"render", "a.wav", "b.wav", "--block", "0"}, "--block", "1 to 1048576"},
+        {{"render", "a.wav", "--out-dir", "x", "--jobs", "257"}, "--jobs", "1 to 256"},
+        {{"response", "--rate", "7999"}, "--rate", "8000 to 768000"},
+        {{"response", "--rate", "768001"}, "--rate", "8000 to 768000"},
+        {{"response", "--points", "2001"}, "--points", "2 to 2000"},
+        {{"response", "--size", "199x150"}, "--size", "200x150 to 8000x8000"},
+        {{"response", "--size", "200x8001"}, "--size", "200x150 to 8000x8000"},
+        {{"web", "--port", "65536"}, "--port", "0 to 65535"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.arguments.back());
+        const CommandResult refused = runSorvel(tc.arguments);
+        EXPECT_EQ(refused.exitCode, 1) << refused.output;
+        EXPECT_NE(refused.output.find("bad value for " + tc.option), std::string::npos)
+            << refused.output;
+        EXPECT_NE(refused.output.find(tc.limits), std::string::npos) << refused.output;
+        const std::string help = runSorvel({tc.arguments[0], "--help"}).output;
+        EXPECT_NE(helpLine(help, tc.option).find(tc.limits), std::string::npos) << help;
+        EXPECT_NE(manual.find(tc.limits), std::string::npos);
+    }
+
+    const std::string help = runSorvel({"response", "--help"}).output;
+    const auto measured =
+        nlohmann::json::parse(runSorvel({"response", "--points", "2", "--json", "-"}).output);
+    const std::string engine = measured["engine"];
+    EXPECT_NE(helpLine(help, "--engine").find("(" + engine + ")"), std::string::npos) << help;
+}
+
+// Every command that takes a setting names the controls and what they do.
+TEST(CommandLine, HelpListsTheControls) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"render"}, {"response"}, {"preset", "save"}}) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> arguments = command;
+        arguments.push_back("--help");
+        const std::string help = runSorvel(arguments).output;
+        for (int32_t i = 0; i < kNumParameters; ++i) {
+            SCOPED_TRACE(kParameterTable[i].name);
+            const std::string line = helpLine(help, kParameterTable[i].name);
+            EXPECT_GT(line.size(), std::string(kParameterTable[i].name).size() + 20) << help;
+        }
+    }
 }
 
 // The word after a value option is its value whatever it looks like, and

@@ -4,19 +4,28 @@
 #include "tools/sorvel/command_line/command_error.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace sorvel::cli {
 
+std::string WholeNumberRange::text() const {
+    return std::to_string(minimum) + " to " + std::to_string(maximum);
+}
+
 unsigned long long parseUnsigned(const std::string& text, const char* option,
-                                 unsigned long long maximum) {
+                                 WholeNumberRange range) {
+    const auto refuse = [&] {
+        throw CommandError(std::string("bad value for ") + option + ": '" + text + "' (from " +
+                           range.text() + ")");
+    };
     if (text.empty() || text[0] < '0' || text[0] > '9')
-        throw CommandError(std::string("bad value for ") + option + ": '" + text + "'");
+        refuse();
     errno = 0;
     char* end = nullptr;
     const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value > maximum)
-        throw CommandError(std::string("bad value for ") + option + ": '" + text + "'");
+    if (errno != 0 || *end != '\0' || value < range.minimum || value > range.maximum)
+        refuse();
     return value;
 }
 
@@ -26,7 +35,7 @@ std::vector<uint32_t> parseNoiseStates(const std::string& text) {
     while (true) {
         const size_t comma = text.find(',', start);
         const std::string item = text.substr(start, comma - start);
-        const auto state = uint32_t(parseUnsigned(item, "--noise", UINT32_MAX));
+        const auto state = uint32_t(parseUnsigned(item, "--noise", {0, UINT32_MAX}));
         if (state == 0)
             throw CommandError("bad value for --noise: 0 is the generator's fixed point");
         states.push_back(state);

@@ -19,8 +19,8 @@
 namespace sorvel::cli {
 namespace {
 
-constexpr int kLargestBlock = 1 << 20;
-constexpr int kMostJobs = 256;
+constexpr WholeNumberRange kBlockSizes{1, 1 << 20};
+constexpr WholeNumberRange kJobCounts{1, 256};
 
 } // namespace
 
@@ -60,7 +60,8 @@ void addRenderOptions(CLI::App& render, RenderOptions& o) {
         ->type_name("FRAME:NAME=VALUE");
     render.add_option("--automation", o.automation, "JSON control changes at frames or seconds")
         ->type_name("FILE");
-    render.add_option("--block", o.block, "frames per block (512)")->type_name("N");
+    render.add_option("--block", o.block, "frames per block, " + kBlockSizes.text() + " (512)")
+        ->type_name("N");
     render.add_option("--srand", o.srand, "seed rand() before the noise seeding")->type_name("N");
     render.add_flag("--force", o.force, "replace a read-only OUT");
     render.add_option("--engine", o.engine, "built-in engine form")
@@ -76,7 +77,10 @@ void addRenderOptions(CLI::App& render, RenderOptions& o) {
         ->type_name("single|double");
     render.add_option("--out-dir", o.outDir, "render every IN into DIR under its own name")
         ->type_name("DIR");
-    render.add_option("--jobs", o.jobs, "files rendered at once with --out-dir")->type_name("N");
+    render
+        .add_option("--jobs", o.jobs,
+                    "files rendered at once with --out-dir, " + kJobCounts.text() + " (1)")
+        ->type_name("N");
 }
 
 // The request and the checks that do not depend on the input files.
@@ -89,9 +93,9 @@ RenderRequest renderRequest(const RenderOptions& o) {
     for (const std::string& text : o.setAt)
         r.timedSettings.push_back(hostcore::parseSetAtArgument(text));
     if (!o.block.empty())
-        r.blockSize = int(parseUnsigned(o.block, "--block", kLargestBlock));
+        r.blockSize = int(parseUnsigned(o.block, "--block", kBlockSizes));
     if (!o.srand.empty())
-        r.srandSeed = unsigned(parseUnsigned(o.srand, "--srand", UINT_MAX));
+        r.srandSeed = unsigned(parseUnsigned(o.srand, "--srand", {0, UINT_MAX}));
     if (!o.engine.empty())
         r.processor = parseEngineProcessor(o.engine);
     if (!o.noise.empty())
@@ -105,8 +109,6 @@ RenderRequest renderRequest(const RenderOptions& o) {
             r.plugin = &kPluginKinds[k];
             r.pluginPath = o.pluginPaths[k];
         }
-    if (r.blockSize < 1)
-        throw CommandError("bad value for --block: must be at least 1");
 
     int plugins = int(r.audioUnit);
     bool hosted = false;
@@ -145,9 +147,7 @@ int runRender(const RenderOptions& o) {
     if (!o.outDir.empty()) {
         if (o.files.empty())
             throw CommandError("render --out-dir needs at least one input file");
-        const int jobs = o.jobs.empty() ? 1 : int(parseUnsigned(o.jobs, "--jobs", kMostJobs));
-        if (jobs < 1)
-            throw CommandError("bad value for --jobs: must be at least 1");
+        const int jobs = o.jobs.empty() ? 1 : int(parseUnsigned(o.jobs, "--jobs", kJobCounts));
         return renderBatch(r, o.files, o.outDir, jobs, dispatchRender);
     }
     if (o.files.size() != 2)

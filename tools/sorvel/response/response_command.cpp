@@ -15,6 +15,29 @@
 namespace sorvel::cli {
 namespace {
 
+constexpr WholeNumberRange kRates{8000, 768000};
+constexpr WholeNumberRange kPointCounts{2, 2000};
+constexpr WholeNumberRange kWidths{200, 8000};
+constexpr WholeNumberRange kHeights{150, 8000};
+
+std::string sizesText() {
+    return std::to_string(kWidths.minimum) + "x" + std::to_string(kHeights.minimum) + " to " +
+           std::to_string(kWidths.maximum) + "x" + std::to_string(kHeights.maximum);
+}
+
+// WxH, each within its range; refused whole, with both ends named.
+void parseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    try {
+        if (x == std::string::npos)
+            throw CommandError("");
+        width = int(parseUnsigned(text.substr(0, x), "--size", kWidths));
+        height = int(parseUnsigned(text.substr(x + 1), "--size", kHeights));
+    } catch (const CommandError&) {
+        throw CommandError("bad value for --size: '" + text + "' (WxH, from " + sizesText() + ")");
+    }
+}
+
 class ResponseCommand final : public Command {
 public:
     CLI::App& declare(CLI::App& app) override {
@@ -23,16 +46,20 @@ public:
         addSettingOptions(*response, set_, preset_);
         response->add_option("--compare", compare_, "another setting to overlay")
             ->type_name("NAME=VALUE[,...]");
-        response->add_option("--rate", rate_, "sample rate (44100)")->type_name("HZ");
-        response->add_option("--engine", engine_, "engine form (stereo64)")
+        response->add_option("--rate", rate_, "sample rate, " + kRates.text() + " (44100)")
+            ->type_name("HZ");
+        response->add_option("--engine", engine_, "engine form (stereo32)")
             ->type_name("stereo32|stereo64|mono");
         response->add_flag("--bands", bands_, "also each band soloed");
-        response->add_option("--points", points_, "test frequencies (60)")->type_name("N");
+        response
+            ->add_option("--points", points_, "test frequencies, " + kPointCounts.text() + " (60)")
+            ->type_name("N");
         response->add_option("--csv", csv_, "write a table")->type_name("FILE");
         response->add_option("--json", json_, "write JSON")->type_name("FILE");
         response->add_option("--svg", svg_, "draw an SVG picture")->type_name("FILE");
         response->add_option("--png", png_, "draw a PNG picture")->type_name("FILE");
-        response->add_option("--size", size_, "picture size (900x560)")->type_name("WxH");
+        response->add_option("--size", size_, "picture size, " + sizesText() + " (900x560)")
+            ->type_name("WxH");
         response->add_flag("--force", force_, "replace read-only output files");
         return *response;
     }
@@ -41,24 +68,13 @@ public:
         ResponseRequest r;
         r.curves = curves();
         if (!rate_.empty())
-            r.sampleRate = int(parseUnsigned(rate_, "--rate", 768000));
-        if (r.sampleRate < 8000)
-            throw CommandError("bad value for --rate: at least 8000 Hz");
+            r.sampleRate = int(parseUnsigned(rate_, "--rate", kRates));
         if (!engine_.empty())
             r.processor = parseEngineProcessor(engine_);
         if (!points_.empty())
-            r.points = int(parseUnsigned(points_, "--points", 2000));
-        if (r.points < 2)
-            throw CommandError("bad value for --points: at least 2");
-        if (!size_.empty()) {
-            const size_t x = size_.find('x');
-            if (x == std::string::npos)
-                throw CommandError("bad value for --size: '" + size_ + "' (expected WxH)");
-            r.width = int(parseUnsigned(size_.substr(0, x), "--size", 8000));
-            r.height = int(parseUnsigned(size_.substr(x + 1), "--size", 8000));
-            if (r.width < 200 || r.height < 150)
-                throw CommandError("bad value for --size: at least 200x150");
-        }
+            r.points = int(parseUnsigned(points_, "--points", kPointCounts));
+        if (!size_.empty())
+            parseSize(size_, r.width, r.height);
         r.bands = bands_;
         r.csvPath = csv_;
         r.jsonPath = json_;

@@ -13,11 +13,14 @@
 namespace sorvel::cli {
 namespace {
 
+constexpr WholeNumberRange kPorts{0, 65535};
+
 class WebCommand final : public Command {
 public:
     CLI::App& declare(CLI::App& app) override {
         CLI::App* web = app.add_subcommand("web", "hear and shape a setting in the browser");
-        web->add_option("--port", port_, "port on 127.0.0.1 (8417; 0: any free one)")
+        web->add_option("--port", port_,
+                        "port on 127.0.0.1, " + kPorts.text() + " (8417; 0: any free one)")
             ->type_name("N");
         web->add_flag("--no-open", noOpen_, "print the address, open no browser");
         return *web;
@@ -25,7 +28,7 @@ public:
 
     int run(CLI::App&) override {
         const int port =
-            port_.empty() ? kDefaultWebPort : int(parseUnsigned(port_, "--port", 65535));
+            port_.empty() ? kDefaultWebPort : int(parseUnsigned(port_, "--port", kPorts));
         const std::string folder = findPageFolder();
         const PageFiles files = readPageFiles(folder);
         servePage(files, port, [&](int listening) {
