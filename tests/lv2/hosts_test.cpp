@@ -19,8 +19,9 @@ namespace {
 const std::string kLv2Environment = std::string("LV2_PATH=") + SORVEL_LV2_PATH;
 
 TEST(Lv2Bundle, PassesLv2Validate) {
-    const CommandResult result = runCommand(
-        {"lv2_validate", SORVEL_LV2_BUNDLE "/manifest.ttl", SORVEL_LV2_BUNDLE "/sorvel.ttl"});
+    const CommandResult result =
+        runCommand({"lv2_validate", SORVEL_LV2_BUNDLE "/manifest.ttl",
+                    SORVEL_LV2_BUNDLE "/sorvel.ttl", SORVEL_LV2_BUNDLE "/presets.ttl"});
     // lv2_validate exits with 0 whatever it finds: read its verdict.
     EXPECT_NE(result.output.find("Found 0 errors"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("warning"), std::string::npos) << result.output;

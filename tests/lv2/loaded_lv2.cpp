@@ -47,14 +47,21 @@ LV2_URID UridMap::mapCallback(LV2_URID_Map_Handle handle, const char* uri) {
     return static_cast<UridMap*>(handle)->map(uri);
 }
 
-LoadedLv2::LoadedLv2(double sampleRate, bool withMap) {
+void LoadedLv2::countQueueDraw(void* handle) {
+    ++static_cast<LoadedLv2*>(handle)->queueDrawCalls_;
+}
+
+LoadedLv2::LoadedLv2(double sampleRate, bool withMap)
+    : queueDraw_{this, &LoadedLv2::countQueueDraw}, queueDrawFeature_{
+                                                        SORVEL_LV2_INLINEDISPLAY__queue_draw,
+                                                        &queueDraw_} {
     library_ = dlopen(SORVEL_LV2_SO, RTLD_NOW | RTLD_LOCAL);
     if (library_ == nullptr)
         throw std::runtime_error(std::string("cannot load ") + SORVEL_LV2_SO + ": " + dlerror());
     const auto entry = reinterpret_cast<DescriptorFunction>(dlsym(library_, "lv2_descriptor"));
     if (entry == nullptr || (descriptor_ = entry(0)) == nullptr)
         throw std::runtime_error("no lv2_descriptor or no plug-in 0");
-    const LV2_Feature* features[] = {map_.feature(), nullptr};
+    const LV2_Feature* features[] = {map_.feature(), &queueDrawFeature_, nullptr};
     const LV2_Feature* none[] = {nullptr};
     instance_ = descriptor_->instantiate(descriptor_, sampleRate, SORVEL_LV2_BUNDLE,
                                          withMap ? features : none);
@@ -102,6 +109,20 @@ std::vector<unsigned char> LoadedLv2::savedChunk() {
     if (save(store) != LV2_STATE_SUCCESS || store.size() != 1)
         return {};
     return store.begin()->second.bytes;
+}
+
+} // namespace sorvel::test
+
+namespace sorvel::test {
+
+const SorvelLv2InlineDisplayInterface* LoadedLv2::inlineDisplay() const {
+    return static_cast<const SorvelLv2InlineDisplayInterface*>(
+        descriptor_->extension_data(SORVEL_LV2_INLINEDISPLAY__interface));
+}
+
+const SorvelLv2InlineDisplayImageSurface* LoadedLv2::renderInlineDisplay(uint32_t maxWidth,
+                                                                         uint32_t maxHeight) {
+    return inlineDisplay()->render(instance_, maxWidth, maxHeight);
 }
 
 } // namespace sorvel::test

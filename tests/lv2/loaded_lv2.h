@@ -2,6 +2,7 @@
 // LV2 host does: a URID map, connected ports, a state store.
 #pragma once
 
+#include "lv2/kit/inline_display.h"
 #include "lv2/kit/lv2_interface.h"
 
 #include <cstdint>
@@ -57,7 +58,20 @@ public:
     // The saved chunk, or empty when saving failed.
     std::vector<unsigned char> savedChunk();
 
+    // Ardour's inline display: the plug-in's interface (null when it offers
+    // none), a picture, and how often the plug-in asked for one through the
+    // host's queue_draw, which this host offers with the URID map.
+    const SorvelLv2InlineDisplayInterface* inlineDisplay() const;
+    const SorvelLv2InlineDisplayImageSurface* renderInlineDisplay(uint32_t maxWidth,
+                                                                  uint32_t maxHeight);
+    int queueDrawCalls() const { return queueDrawCalls_; }
+
 private:
+    static void countQueueDraw(void* handle);
+    SorvelLv2InlineDisplay queueDraw_;
+    LV2_Feature queueDrawFeature_;
+    int queueDrawCalls_ = 0;
+
     void* library_ = nullptr;
     const LV2_Descriptor* descriptor_ = nullptr;
     LV2_Handle instance_ = nullptr;
