@@ -4,7 +4,9 @@
 
 #include "platform/storage.h"
 #include "plugin_core/host_text.h"
+#include "product/contact.h"
 #include "product/identity.h"
+#include "product/vst3_module.h"
 #include "vst3/interface/factory.h"
 #include "vst3/sorvel_vst3.h"
 
@@ -16,9 +18,6 @@ namespace {
 
 constexpr Uid kClassId = makeUid(product::kVst3ClassIdWords[0], product::kVst3ClassIdWords[1],
                                  product::kVst3ClassIdWords[2], product::kVst3ClassIdWords[3]);
-// The interface level these declarations follow.
-constexpr char kSdkVersion[] = "VST 3.7.7";
-
 void copyUid(TUID destination, const Uid& uid) noexcept {
     for (int i = 0; i < 16; ++i)
         destination[i] = uid.bytes[i];
@@ -47,8 +46,8 @@ public:
         if (info == nullptr)
             return kInvalidArgument;
         plugin_core::copyText(info->vendor, product::kVendor);
-        plugin_core::copyText(info->url, "");
-        plugin_core::copyText(info->email, "");
+        plugin_core::copyText(info->url, product::kHomepage);
+        plugin_core::copyText(info->email, product::kSupportMailto.c_str());
         info->flags = PFactoryInfo::kUnicode;
         return kResultOk;
     }
@@ -80,7 +79,7 @@ public:
         plugin_core::copyText(info->subCategories, product::kVst3SubCategories);
         plugin_core::copyText(info->vendor, product::kVendor);
         plugin_core::copyText(info->version, product::kVersionText);
-        plugin_core::copyText(info->sdkVersion, kSdkVersion);
+        plugin_core::copyText(info->sdkVersion, product::kVst3SdkVersion);
         return kResultOk;
     }
 

@@ -97,4 +97,12 @@ public:
     virtual uint32 getTailSamples() = 0;
 };
 
+// Which fields of the process context a processor reads, so the host may
+// leave the others out. Hosts of SDK 3.7 and later ask every processor.
+class IProcessContextRequirements : public FUnknown {
+public:
+    static constexpr Uid kIid = makeUid(0x2A654303, 0xEF764E3D, 0x95B5FE83, 0x730EF6D0);
+    virtual uint32 getProcessContextRequirements() = 0;
+};
+
 } // namespace vst3abi
