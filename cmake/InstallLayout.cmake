@@ -23,4 +23,6 @@ else()
     set(SORVEL_INSTALL_MAN_DIR share/man)
     set(SORVEL_INSTALL_DOC_DIR share/doc/sorvel)
     set(SORVEL_INSTALL_WEB_DIR share/sorvel/web) # `sorvel web` looks for it beside bin/
+    # Where VST3 hosts on Linux look for a plug-in's presets: VENDOR/NAME/.
+    set(SORVEL_INSTALL_VST3_PRESETS_DIR share/vst3/presets/quellbrook/Sorvel)
 endif()

@@ -39,6 +39,20 @@ struct PluginParams {
     void (*flush)(const Plugin* plugin, const InputEvents* in, const OutputEvents* out);
 };
 
+// The host's side of clap.params (the same extension id): what a plug-in asks
+// of the host when parameter values change outside process, as after a
+// state load. rescan and clear: main thread; requestFlush: any thread.
+inline constexpr uint32_t kParamRescanValues = 1u << 0;
+inline constexpr uint32_t kParamRescanText = 1u << 1;
+inline constexpr uint32_t kParamRescanInfo = 1u << 2;
+inline constexpr uint32_t kParamRescanAll = 1u << 3;
+
+struct HostParams {
+    void (*rescan)(const Host* host, uint32_t flags);
+    void (*clear)(const Host* host, Id paramId, uint32_t flags);
+    void (*requestFlush)(const Host* host);
+};
+
 // --- clap.state
 inline constexpr char kExtState[] = "clap.state";
 

@@ -49,7 +49,13 @@ BUNDLES = {  # name in the build -> folder in the package
 }
 ALLOWED_FOLDERS = ("usr/bin/", "usr/lib/lxvst/", "usr/lib/lv2/", "usr/lib/clap/",
                    "usr/lib/vst3/", "usr/share/man/man1/", "usr/share/doc/sorvel/",
-                   "usr/share/sorvel/web/")
+                   "usr/share/sorvel/web/", "usr/share/vst3/presets/quellbrook/Sorvel/")
+# What hosts read beside each bundle: its description and factory presets.
+BUNDLE_FILES = {
+    "sorvel.lv2": ["usr/lib/lv2/sorvel.lv2/presets.ttl"],
+    "Sorvel.vst3": ["usr/lib/vst3/Sorvel.vst3/Contents/Resources/moduleinfo.json",
+                    "usr/share/vst3/presets/quellbrook/Sorvel/Flat.vstpreset"],
+}
 # The page `sorvel web` serves, when the build made it (emscripten present).
 PAGE_FILES = ["usr/share/sorvel/web/index.html", "usr/share/sorvel/web/sorvel.wasm",
               "usr/share/sorvel/web/js/main.js"]
@@ -156,6 +162,7 @@ def package_contents(failures, deb):
 def check_contents(failures, entries, bundles, page_built):
     expected = list(ALWAYS_INSTALLED) + (PAGE_FILES if page_built else [])
     expected += [BUNDLES[name] + "/" + name for name in bundles]
+    expected += [path for name in bundles for path in BUNDLE_FILES.get(name, [])]
     for path in expected:
         failures.check(path in entries, "the package lacks /" + path)
     for path, (mode, owner) in entries.items():

@@ -10,9 +10,23 @@ namespace {
 
 using hostcore::HostError;
 
-// Plug-ins ask the host for extensions; this host offers none.
-const void* hostExtension(const clapabi::Host*, const char*) {
-    return nullptr;
+ClapInstance& instanceOf(const clapabi::Host* host) {
+    return *static_cast<ClapInstance*>(host->hostData);
+}
+
+void hostRescan(const clapabi::Host* host, uint32_t flags) {
+    instanceOf(host).rescanRequested(flags);
+}
+void hostClear(const clapabi::Host*, clapabi::Id, uint32_t) {}
+// A rendering host flushes whenever it sends changes anyway.
+void hostRequestFlush(const clapabi::Host*) {}
+
+const clapabi::HostParams kHostParams = {hostRescan, hostClear, hostRequestFlush};
+
+// Plug-ins ask the host for extensions; this host offers clap.params, so a
+// plug-in can tell it that values changed outside process.
+const void* hostExtension(const clapabi::Host*, const char* id) {
+    return std::strcmp(id, clapabi::kExtParams) == 0 ? &kHostParams : nullptr;
 }
 // Requests a rendering host has no use for: it processes anyway.
 void hostRequest(const clapabi::Host*) {}
@@ -75,7 +89,34 @@ ClapInstance::ClapInstance(const ClapLibrary& library, uint32_t index)
     audioPorts_ = static_cast<const clapabi::PluginAudioPorts*>(
         plugin_->getExtension(plugin_, clapabi::kExtAudioPorts));
     readParameters();
+    readShownValues();
     readAudioPorts();
+}
+
+void ClapInstance::readShownValues() {
+    shownValues_.clear();
+    for (const ParameterInfo& parameter : parameters_) {
+        double value = parameter.defaultValue;
+        if (params_->getValue != nullptr)
+            params_->getValue(plugin_, parameter.id, &value);
+        shownValues_.push_back(value);
+    }
+}
+
+void ClapInstance::showSentValues(const EventList& events) {
+    for (const clapabi::EventParamValue& event : events.events()) {
+        const auto found =
+            std::find_if(parameters_.begin(), parameters_.end(),
+                         [&event](const ParameterInfo& p) { return p.id == event.paramId; });
+        if (found != parameters_.end())
+            shownValues_[size_t(found - parameters_.begin())] = event.value;
+    }
+}
+
+void ClapInstance::rescanRequested(uint32_t flags) {
+    rescans_.push_back(flags);
+    if ((flags & (clapabi::kParamRescanValues | clapabi::kParamRescanAll)) != 0)
+        readShownValues();
 }
 
 ClapInstance::~ClapInstance() {
@@ -142,7 +183,13 @@ std::string ClapInstance::valueText(clapabi::Id id, double value) const {
     return boundedText(text, sizeof text);
 }
 
+bool ClapInstance::valueFromText(clapabi::Id id, const std::string& text, double& value) const {
+    return params_ != nullptr && params_->textToValue != nullptr &&
+           params_->textToValue(plugin_, id, text.c_str(), &value);
+}
+
 void ClapInstance::flushParameters(const EventList& events) {
+    showSentValues(events);
     if (params_ != nullptr && params_->flush != nullptr)
         params_->flush(plugin_, events.list(), &kDiscardedOutput);
 }
@@ -162,6 +209,7 @@ void ClapInstance::startProcessing() {
 void ClapInstance::process(SampleSize size, const std::vector<void*>& inputChannels,
                            const std::vector<void*>& outputChannels, uint32_t frames,
                            const EventList& events) {
+    showSentValues(events);
     auto buffersFor = [size](const std::vector<AudioPort>& ports,
                              const std::vector<void*>& channels) {
         std::vector<clapabi::AudioBuffer> buffers;

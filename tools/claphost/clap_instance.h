@@ -48,6 +48,9 @@ public:
     int findParameter(const std::string& name) const;
     double parameterValue(clapabi::Id id) const;               // throws when the plug-in cannot say
     std::string valueText(clapabi::Id id, double value) const; // empty when it cannot
+    // What a text typed into the host stands for; false when the plug-in
+    // cannot read it.
+    bool valueFromText(clapabi::Id id, const std::string& text, double& value) const;
     const std::vector<AudioPort>& inputPorts() const { return inputs_; }
     const std::vector<AudioPort>& outputPorts() const { return outputs_; }
 
@@ -64,9 +67,21 @@ public:
     std::vector<unsigned char> saveState() const;
     bool loadState(const std::vector<unsigned char>& bytes);
 
+    // The values this host's sliders show, by index into parameters(): read
+    // when the plug-in is created, set by the changes the host sends, and read
+    // again only when the plug-in asks for a rescan of the values, as a host
+    // that caches them does.
+    double shownValue(size_t index) const { return shownValues_.at(index); }
+    // The flags of every clap.params rescan the plug-in asked for, in order.
+    const std::vector<uint32_t>& rescans() const { return rescans_; }
+    // Main thread: the plug-in's call through the host's clap.params.
+    void rescanRequested(uint32_t flags);
+
 private:
     void readParameters();
     void readAudioPorts();
+    void readShownValues();
+    void showSentValues(const EventList& events);
 
     std::string label_;
     clapabi::Host host_;
@@ -75,6 +90,8 @@ private:
     const clapabi::PluginState* state_ = nullptr;
     const clapabi::PluginAudioPorts* audioPorts_ = nullptr;
     std::vector<ParameterInfo> parameters_;
+    std::vector<double> shownValues_;
+    std::vector<uint32_t> rescans_;
     std::vector<AudioPort> inputs_, outputs_;
     bool active_ = false, processing_ = false;
     int64_t steadyTime_ = 0;

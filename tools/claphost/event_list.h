@@ -27,6 +27,7 @@ public:
         events_.push_back(event);
     }
     void clear() { events_.clear(); }
+    const std::vector<clapabi::EventParamValue>& events() const { return events_; }
     const clapabi::InputEvents* list() const { return &list_; }
 
 private:

@@ -143,6 +143,12 @@ std::string Vst3Instance::valueText(ParamID id, double value) const {
     return asciiText(text, 128);
 }
 
+bool Vst3Instance::valueFromText(ParamID id, const std::string& text, double& value) const {
+    std::vector<TChar> wide(text.begin(), text.end());
+    wide.push_back(0);
+    return controller_->getParamValueByString(id, wide.data(), value) == kResultOk;
+}
+
 void Vst3Instance::prepare(double sampleRate, uint32_t maxFrames, SampleSize size) {
     SpeakerArrangement in = kStereo, out = kStereo;
     if (processor_->setBusArrangements(&in, 1, &out, 1) != kResultTrue)

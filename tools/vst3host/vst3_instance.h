@@ -49,6 +49,9 @@ public:
     int findParameter(const std::string& title) const;
     double parameterValue(vst3abi::ParamID id) const;
     std::string valueText(vst3abi::ParamID id, double value) const; // empty when it cannot
+    // The normalized value a text typed into the host stands for; false when
+    // the plug-in cannot read it.
+    bool valueFromText(vst3abi::ParamID id, const std::string& text, double& value) const;
     const std::vector<BusDescription>& inputBuses() const { return inputs_; }
     const std::vector<BusDescription>& outputBuses() const { return outputs_; }
 

@@ -37,7 +37,9 @@ std::string controlsHelp() {
 
 void addSettingOptions(CLI::App& command, std::vector<std::string>& set, std::string& preset) {
     command.add_option("--set", set, "set a control (0..1) from frame 0")->type_name("NAME=VALUE");
-    command.add_option("--preset", preset, "start from a JSON or .fxp preset")->type_name("FILE");
+    command
+        .add_option("--preset", preset, "start from a preset (JSON, .fxp, .vstpreset, NAME.lv2)")
+        ->type_name("FILE");
     command.footer(controlsHelp());
 }
 

@@ -18,13 +18,16 @@ public:
     CLI::App& declare(CLI::App& app) override {
         CLI::App* preset = app.add_subcommand("preset", "write or show preset files");
         preset->require_subcommand(1);
-        save_ = preset->add_subcommand("save", "write a preset: .fxp for hosts, else JSON");
+        save_ = preset->add_subcommand(
+            "save", "write a preset: .fxp, .vstpreset or NAME.lv2 for hosts, else JSON");
         save_->add_option("FILE", file_, "the preset to write")->required();
         addSettingOptions(*save_, set_, preset_);
         save_->add_option("--name", name_, "the program name")->type_name("TEXT");
         save_->add_flag("--force", force_, "replace a read-only FILE");
         CLI::App* show = preset->add_subcommand("show", "print a preset as JSON");
-        show->add_option("FILE", file_, "a JSON or .fxp preset")->required();
+        show->add_option("FILE", file_,
+                         "a JSON, .fxp or .vstpreset preset, or an LV2 preset bundle")
+            ->required();
         return *preset;
     }
 

@@ -5,6 +5,8 @@
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/files/json_document.h"
 #include "tools/sorvel/files/whole_file.h"
+#include "tools/sorvel/presets/lv2_preset_bundle.h"
+#include "tools/sorvel/presets/vst3_preset_file.h"
 #include "tools/sorvel/render/control_names.h"
 
 #include <nlohmann/json.hpp>
@@ -210,8 +212,13 @@ bool isUtf8(const std::string& text) {
     }
 }
 
+bool namedWith(const std::string& path, const char* extension) {
+    const size_t length = std::strlen(extension);
+    return path.size() >= length && strcasecmp(path.c_str() + path.size() - length, extension) == 0;
+}
+
 bool namedAsProgramFile(const std::string& path) {
-    return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".fxp") == 0;
+    return namedWith(path, ".fxp");
 }
 
 // A JSON preset is an object: after any white space, '{'.
@@ -224,6 +231,8 @@ bool opensLikeJson(const std::vector<uint8_t>& bytes) {
 } // namespace
 
 Preset loadPreset(const std::string& path) {
+    if (isLv2PresetBundlePath(path))
+        return loadLv2PresetBundle(path);
     const std::vector<uint8_t> bytes = readWholeFile(path);
     // A program file cut within its first four bytes is still one, and so is
     // a file named .fxp that cannot be JSON.
@@ -231,6 +240,8 @@ Preset loadPreset(const std::string& path) {
     if ((magic > 0 && std::memcmp(bytes.data(), "CcnK", magic) == 0) ||
         (namedAsProgramFile(path) && !opensLikeJson(bytes)))
         return parsePresetFxp(bytes, path);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), kVst3PresetMagic, 4) == 0)
+        return parsePresetVst3(bytes, path);
     return parsePresetJson(std::string(bytes.begin(), bytes.end()), path);
 }
 
@@ -251,9 +262,16 @@ void savePreset(const std::string& path, const std::vector<NamedControlChange>& 
         return;
     }
     if (!isUtf8(name))
-        throw CommandError("the program name is not UTF-8 text, which a JSON preset holds; a "
-                           ".fxp file takes it as it is");
-    writeWholeFile(path, presetJson(preset), force);
+        throw CommandError("the program name is not UTF-8 text, which JSON, VST3 and LV2 "
+                           "presets hold; a .fxp file takes it as it is");
+    if (isLv2PresetBundlePath(path)) {
+        saveLv2PresetBundle(path, preset, force);
+    } else if (namedWith(path, ".vstpreset")) {
+        const std::vector<uint8_t> bytes = presetVst3(preset);
+        writeWholeFile(path, bytes.data(), bytes.size(), force);
+    } else {
+        writeWholeFile(path, presetJson(preset), force);
+    }
 }
 
 int showPreset(const std::string& path) {

@@ -17,7 +17,8 @@ struct Preset {
     ControlSet controls;
 };
 
-// The file's kind is decided by its first bytes ("CcnK" is a program file).
+// The file's kind is decided by its first bytes ("CcnK" is a program file,
+// "VST3" a VST3 preset); a path ending in ".lv2" is an LV2 preset bundle.
 // A malformed file is a CommandError naming the file and the place.
 Preset loadPreset(const std::string& path);
 
@@ -29,10 +30,11 @@ std::vector<uint8_t> presetFxp(const Preset& preset);
 Preset parsePresetJson(const std::string& text, const std::string& path);
 Preset parsePresetFxp(const std::vector<uint8_t>& bytes, const std::string& path);
 
-// `sorvel preset save FILE`: .fxp by extension, JSON otherwise; written whole
-// or not at all, under the rules of every output (a read-only FILE needs
-// `force`). A JSON preset holds UTF-8 text only; a program file holds any
-// name of up to 28 bytes, as its field does.
+// `sorvel preset save FILE`: by extension a VST 2.4 program (.fxp), a VST3
+// preset (.vstpreset) or an LV2 preset bundle (a folder NAME.lv2), JSON
+// otherwise; each file written whole or not at all, under the rules of every
+// output (a read-only FILE needs `force`). A program file holds any name of
+// up to 28 bytes, as its field does; the other forms hold UTF-8 text only.
 void savePreset(const std::string& path, const std::vector<NamedControlChange>& settings,
                 const std::string& name, bool force);
 // `sorvel preset show FILE`: the preset as JSON on standard output.
