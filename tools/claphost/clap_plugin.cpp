@@ -74,7 +74,7 @@ public:
     // frame inside the block, and the plug-in splits the block there. Ports
     // beyond the first get silence and scratch buffers.
     template <typename Sample>
-    void renderSamples(const std::vector<Sample>& input, int channels,
+    void renderSamples(const hostcore::InterleavedInput<Sample>& input,
                        const hostcore::BlockSink<Sample>& sink,
                        std::vector<ParameterChange> changes,
                        const hostcore::ProgressReport& progress) {
@@ -84,7 +84,7 @@ public:
         changes.insert(changes.begin(), initial_.begin(), initial_.end());
         EventList events;
         hostcore::renderInterleaved(
-            input, channels, maxFrames_, {std::move(changes), hostcore::ChangeTiming::kInsideBlock},
+            input, maxFrames_, {std::move(changes), hostcore::ChangeTiming::kInsideBlock},
             {channelsOf(instance.inputPorts()), channelsOf(instance.outputPorts())},
             [&](const ParameterChange& change, int64_t offset) {
                 events.addParameterValue(uint32_t(offset),

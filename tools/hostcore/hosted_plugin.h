@@ -55,12 +55,12 @@ public:
                          const std::vector<ParameterChange>& initial) = 0;
 
     // After prepare, with the precision given there: the whole input through
-    // the plug-in, each block handed to `sink` as soon as it is done.
-    virtual void render(const std::vector<float>& input, int channels, const BlockSink<float>& sink,
+    // the plug-in, read a block at a time and each block handed to `sink` as
+    // soon as it is done.
+    virtual void render(const InterleavedInput<float>& input, const BlockSink<float>& sink,
                         std::vector<ParameterChange> changes, const ProgressReport& progress) = 0;
-    virtual void render(const std::vector<double>& input, int channels,
-                        const BlockSink<double>& sink, std::vector<ParameterChange> changes,
-                        const ProgressReport& progress) = 0;
+    virtual void render(const InterleavedInput<double>& input, const BlockSink<double>& sink,
+                        std::vector<ParameterChange> changes, const ProgressReport& progress) = 0;
 };
 
 // Runs `create`, the step that makes the instance: plug-ins seed their noise
@@ -81,15 +81,13 @@ inline void createInTurn(const CreationTurn& turn, const std::function<void()>& 
 // arguments of render.
 template <typename Adapter> class HostedPluginOfSamples : public HostedPlugin {
 public:
-    void render(const std::vector<float>& input, int channels, const BlockSink<float>& sink,
+    void render(const InterleavedInput<float>& input, const BlockSink<float>& sink,
                 std::vector<ParameterChange> changes, const ProgressReport& progress) final {
-        static_cast<Adapter*>(this)->renderSamples(input, channels, sink, std::move(changes),
-                                                   progress);
+        static_cast<Adapter*>(this)->renderSamples(input, sink, std::move(changes), progress);
     }
-    void render(const std::vector<double>& input, int channels, const BlockSink<double>& sink,
+    void render(const InterleavedInput<double>& input, const BlockSink<double>& sink,
                 std::vector<ParameterChange> changes, const ProgressReport& progress) final {
-        static_cast<Adapter*>(this)->renderSamples(input, channels, sink, std::move(changes),
-                                                   progress);
+        static_cast<Adapter*>(this)->renderSamples(input, sink, std::move(changes), progress);
     }
 };
 

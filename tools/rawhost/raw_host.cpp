@@ -33,7 +33,8 @@ template <typename Sample> void renderRaw(hostcore::HostedPlugin& plugin, const 
         hostcore::resolveTimedChanges(plugin, a.timedSettings, frames, inputPath, "");
     plugin.prepare(a.sampleRate, a.blockSize, a.precision, initial);
     std::vector<Sample> output;
-    plugin.render(input, kChannels, hostcore::appendTo(output, kChannels), changes, {});
+    plugin.render(hostcore::inputFrom(input, kChannels), hostcore::appendTo(output, kChannels),
+                  changes, {});
     writeRaw(a.positional[1], output);
 }
 

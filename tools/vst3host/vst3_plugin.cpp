@@ -62,7 +62,7 @@ public:
     // blocks are cut where a change is due, and the change travels as a
     // point at offset 0 of the next block.
     template <typename Sample>
-    void renderSamples(const std::vector<Sample>& input, int channels,
+    void renderSamples(const hostcore::InterleavedInput<Sample>& input,
                        const hostcore::BlockSink<Sample>& sink,
                        std::vector<ParameterChange> changes,
                        const hostcore::ProgressReport& progress) {
@@ -72,8 +72,8 @@ public:
         changes.insert(changes.begin(), initial_.begin(), initial_.end());
         ParameterChanges events;
         hostcore::renderInterleaved(
-            input, channels, maxFrames_,
-            {std::move(changes), hostcore::ChangeTiming::kAtBlockStart}, {kChannels, kChannels},
+            input, maxFrames_, {std::move(changes), hostcore::ChangeTiming::kAtBlockStart},
+            {kChannels, kChannels},
             [&](const ParameterChange& change, int64_t offset) {
                 events.add(instance.parameters()[size_t(change.control)].id, vst3abi::int32(offset),
                            change.value);

@@ -64,15 +64,15 @@ public:
     // setParameter applies from the next block, so blocks are cut where a
     // change is due.
     template <typename Sample>
-    void renderSamples(const std::vector<Sample>& input, int channels,
+    void renderSamples(const hostcore::InterleavedInput<Sample>& input,
                        const hostcore::BlockSink<Sample>& sink,
                        std::vector<ParameterChange> changes,
                        const hostcore::ProgressReport& progress) {
         PluginSession& session = *session_;
-        const auto width = size_t(std::max(channels, 0));
+        const auto width = size_t(std::max(input.channels, 0));
         hostcore::renderInterleaved(
-            input, channels, maxFrames_,
-            {std::move(changes), hostcore::ChangeTiming::kAtBlockStart}, {width, width},
+            input, maxFrames_, {std::move(changes), hostcore::ChangeTiming::kAtBlockStart},
+            {width, width},
             [&](const ParameterChange& change, int64_t) {
                 session.setParameter(change.control, change.value);
             },

@@ -1,7 +1,7 @@
 #include "tools/sorvel/diff/diff.h"
 
 #include "tools/sorvel/command_line/command_error.h"
-#include "tools/sorvel/files/audio_file.h"
+#include "tools/sorvel/files/audio_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace sorvel::cli {
 
@@ -18,50 +19,85 @@ double decibelsFullScale(double value) {
     return value > 0.0 ? 20.0 * std::log10(value) : -std::numeric_limits<double>::infinity();
 }
 
+namespace {
+
+// Frames compared at a time: both files are read a block at a time, so a
+// comparison holds two blocks whatever the length of the files.
+constexpr int64_t kCompareBlock = 4096;
+
+// One file's next block; frames past its end read as missing.
+class BlockOfFile {
+public:
+    explicit BlockOfFile(AudioReader& reader, size_t channels)
+        : reader_(reader), samples_(size_t(kCompareBlock) * channels) {}
+
+    // Reads the frames of [start, start + count) the file holds.
+    void load(int64_t start, int64_t count) {
+        held_ = std::clamp<int64_t>(reader_.frames() - start, 0, count);
+        reader_.read(samples_.data(), held_);
+    }
+    bool holds(int64_t frame) const { return frame < held_; }
+    double operator[](size_t i) const { return samples_[i]; }
+
+private:
+    AudioReader& reader_;
+    std::vector<double> samples_;
+    int64_t held_ = 0;
+};
+
+} // namespace
+
 DiffResult compareAudioFiles(const std::string& pathA, const std::string& pathB) {
     // Doubles hold every sample of every format exactly, so equal bits here
     // are equal bits in the files' own sample format.
-    const AudioData<double> a = readAudioDouble(pathA);
-    const AudioData<double> b = readAudioDouble(pathB);
+    AudioReader a(pathA);
+    AudioReader b(pathB);
     DiffResult result;
-    if (a.channels != b.channels) {
+    if (a.channels() != b.channels()) {
         result.sameShape = result.comparable = false;
-        result.shapeNote = "channel counts differ: " + std::to_string(a.channels) + " and " +
-                           std::to_string(b.channels) + "; there is nothing to null";
+        result.shapeNote = "channel counts differ: " + std::to_string(a.channels()) + " and " +
+                           std::to_string(b.channels()) + "; there is nothing to null";
         return result;
     }
-    if (a.sampleRate != b.sampleRate) {
+    if (a.sampleRate() != b.sampleRate()) {
         result.sameShape = false;
-        result.shapeNote = "sample rates differ: " + std::to_string(a.sampleRate) + " and " +
-                           std::to_string(b.sampleRate) + " Hz";
+        result.shapeNote = "sample rates differ: " + std::to_string(a.sampleRate()) + " and " +
+                           std::to_string(b.sampleRate()) + " Hz";
     }
-    if (a.frames != b.frames) {
+    if (a.frames() != b.frames()) {
         result.sameShape = false;
         result.shapeNote += std::string(result.shapeNote.empty() ? "" : "; ") +
-                            "lengths differ: " + std::to_string(a.frames) + " and " +
-                            std::to_string(b.frames) + " frames";
+                            "lengths differ: " + std::to_string(a.frames()) + " and " +
+                            std::to_string(b.frames()) + " frames";
     }
-    const int64_t frames = std::max(a.frames, b.frames);
-    const int channels = a.channels;
+    const int64_t frames = std::max(a.frames(), b.frames());
+    const int channels = a.channels();
+    BlockOfFile blockA(a, size_t(channels)), blockB(b, size_t(channels));
     double sumOfSquares = 0.0;
-    for (int64_t frame = 0; frame < frames; ++frame)
-        for (int c = 0; c < channels; ++c) {
-            const size_t i = size_t(frame) * size_t(channels) + size_t(c);
-            const double x = frame < a.frames ? a.interleaved[i] : 0.0;
-            const double y = frame < b.frames ? b.interleaved[i] : 0.0;
-            const bool missing = frame >= a.frames || frame >= b.frames;
-            if (!missing && std::memcmp(&x, &y, sizeof x) == 0)
-                continue;
-            ++result.differing;
-            if (result.firstFrame < 0)
-                result.firstFrame = frame, result.firstChannel = c;
-            const double difference = x - y;
-            // A NaN or infinite difference is as far from a null as it gets.
-            result.nonFinite = result.nonFinite || !std::isfinite(difference);
-            result.peak = std::isfinite(difference) ? std::max(result.peak, std::fabs(difference))
-                                                    : std::numeric_limits<double>::infinity();
-            sumOfSquares += difference * difference;
-        }
+    for (int64_t start = 0; start < frames; start += kCompareBlock) {
+        const int64_t count = std::min(kCompareBlock, frames - start);
+        blockA.load(start, count);
+        blockB.load(start, count);
+        for (int64_t offset = 0; offset < count; ++offset)
+            for (int c = 0; c < channels; ++c) {
+                const size_t i = size_t(offset) * size_t(channels) + size_t(c);
+                const bool inA = blockA.holds(offset), inB = blockB.holds(offset);
+                const double x = inA ? blockA[i] : 0.0;
+                const double y = inB ? blockB[i] : 0.0;
+                if (inA && inB && std::memcmp(&x, &y, sizeof x) == 0)
+                    continue;
+                ++result.differing;
+                if (result.firstFrame < 0)
+                    result.firstFrame = start + offset, result.firstChannel = c;
+                const double difference = x - y;
+                // A NaN or infinite difference is as far from a null as it gets.
+                result.nonFinite = result.nonFinite || !std::isfinite(difference);
+                result.peak = std::isfinite(difference)
+                                  ? std::max(result.peak, std::fabs(difference))
+                                  : std::numeric_limits<double>::infinity();
+                sumOfSquares += difference * difference;
+            }
+    }
     result.samples = frames * channels;
     result.rms = result.nonFinite     ? std::numeric_limits<double>::infinity()
                  : result.samples > 0 ? std::sqrt(sumOfSquares / double(result.samples))

@@ -1,8 +1,8 @@
 #include "tools/sorvel/files/audio_file.h"
 
 #include "tools/sorvel/command_line/command_error.h"
+#include "tools/sorvel/files/audio_reader.h"
 #include "tools/sorvel/files/output_file.h"
-#include "tools/sorvel/files/short_input.h"
 #include "tools/sorvel/files/sound_file_open.h"
 
 #include <fcntl.h>
@@ -21,77 +21,18 @@
 namespace sorvel::cli {
 namespace {
 
-int bytesPerSample(int format) {
-    switch (format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8:
-    case SF_FORMAT_ULAW:
-    case SF_FORMAT_ALAW:
-        return 1;
-    case SF_FORMAT_PCM_16:
-        return 2;
-    case SF_FORMAT_PCM_24:
-        return 3;
-    case SF_FORMAT_PCM_32:
-    case SF_FORMAT_FLOAT:
-        return 4;
-    case SF_FORMAT_DOUBLE:
-        return 8;
-    default:
-        return 0; // compressed: no fixed frame size
-    }
-}
-
-void warnIfShort(SNDFILE* file, const SF_INFO& info, const std::string& path) {
-    char log[8192] = {};
-    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
-    const auto shortInput =
-        findShortInput(log, info.frames, info.channels * bytesPerSample(info.format));
-    if (!shortInput)
-        return;
-    const std::string held = std::to_string(info.frames);
-    if (shortInput->declaredFrames >= 0)
-        std::fprintf(stderr,
-                     "sorvel: warning: '%s' is cut short: its header declares %lld frames, the "
-                     "file holds %s; rendering those %s\n",
-                     path.c_str(), static_cast<long long>(shortInput->declaredFrames), held.c_str(),
-                     held.c_str());
-    else
-        std::fprintf(stderr,
-                     "sorvel: warning: '%s' is cut short: its header declares %llu bytes more "
-                     "than the file holds; rendering the %s frames it holds\n",
-                     path.c_str(), static_cast<unsigned long long>(shortInput->missingBytes),
-                     held.c_str());
-}
-
 template <typename Sample> AudioData<Sample> readAudio(const std::string& path) {
-    SF_INFO info{};
-    std::string failure;
-    SNDFILE* file = openSoundFile(path, SFM_READ, info, failure);
-    if (file == nullptr)
-        throw CommandError("cannot read '" + path + "': " + failure);
-    warnIfShort(file, info, path);
+    AudioReader reader(path);
     AudioData<Sample> audio;
-    audio.channels = info.channels;
-    audio.sampleRate = info.samplerate;
-    audio.frames = info.frames;
+    audio.channels = reader.channels();
+    audio.sampleRate = reader.sampleRate();
+    audio.frames = reader.frames();
     try {
-        audio.interleaved.resize(size_t(info.frames) * size_t(info.channels));
+        audio.interleaved.resize(size_t(audio.frames) * size_t(audio.channels));
     } catch (...) {
-        sf_close(file);
         throw CommandError("'" + path + "' is too large to read");
     }
-    sf_count_t read = 0;
-    if constexpr (sizeof(Sample) == sizeof(float))
-        read = sf_readf_float(file, audio.interleaved.data(), info.frames);
-    else
-        read = sf_readf_double(file, audio.interleaved.data(), info.frames);
-    const int error = sf_error(file);
-    sf_close(file);
-    if (read != info.frames || error != SF_ERR_NO_ERROR)
-        throw CommandError("cannot read '" + path + "': truncated or damaged");
-    if (audio.sampleRate <= 0)
-        throw CommandError("'" + path + "' has no valid sample rate");
+    reader.read(audio.interleaved.data(), audio.frames);
     return audio;
 }
 

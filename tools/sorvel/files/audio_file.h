@@ -17,8 +17,10 @@ template <typename Sample> struct AudioData {
     std::vector<Sample> interleaved; // frames * channels
 };
 
-// An input shorter than its header declares is read as far as it goes, with
-// a warning on standard error that says how much is missing.
+// A whole file at once, for tests and small files; renders and comparisons
+// read a block at a time (audio_reader.h). An input shorter than its header
+// declares is read as far as it goes, with a warning on standard error that
+// says how much is missing.
 AudioData<float> readAudioFloat(const std::string& path);
 AudioData<double> readAudioDouble(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include "au/sorvel_entry.h"
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/files/audio_file.h"
+#include "tools/sorvel/files/audio_reader.h"
 #include "tools/sorvel/render/backends.h"
 #include "tools/sorvel/render/seeding.h"
 #include "tools/sorvel/render/usable_settings.h"
@@ -169,14 +170,15 @@ std::vector<AudioBuffer> bufferListStorage(UInt32 buffers) {
 
 void renderWithAudioUnit(const RenderRequest& request) {
     checkDistinctPaths(request.inputPath, request.outputPath);
-    const AudioData<float> input = readAudioFloat(request.inputPath);
-    refuseUnusableSettings(request.settings, {}, input.sampleRate);
-    const auto channels = UInt32(input.channels);
+    AudioReader input(request.inputPath);
+    refuseUnusableSettings(request.settings, {}, input.sampleRate());
+    const auto channels = UInt32(input.channels());
+    const int64_t length = input.frames();
     // Buffers and the unit's own are sized for no more frames than the input has.
-    const auto blockSize = UInt32(std::clamp<int64_t>(input.frames, 1, request.blockSize));
+    const auto blockSize = UInt32(std::clamp<int64_t>(length, 1, request.blockSize));
 
     OpenedUnit unit;
-    const CAStreamBasicDescription format(double(input.sampleRate), channels,
+    const CAStreamBasicDescription format(double(input.sampleRate()), channels,
                                           CAStreamBasicDescription::kPCMFormatFloat32, false);
     const AudioStreamBasicDescription& plainFormat = format;
     setProperty(unit.get(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, plainFormat,
@@ -195,21 +197,21 @@ void renderWithAudioUnit(const RenderRequest& request) {
     seeding.unlock();
     applySettings(unit.get(), request.settings);
 
-    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, SampleFormat::Float32,
-                       input.frames, request.force);
-    Progress progress("render", request.showProgress ? input.frames : 0);
+    AudioWriter writer(request.outputPath, input.channels(), input.sampleRate(),
+                       SampleFormat::Float32, length, request.force);
+    Progress progress("render", request.showProgress ? length : 0);
     std::vector<AudioBuffer> listStorage = bufferListStorage(channels);
     auto* list = new (listStorage.data()) AudioBufferList{};
-    std::vector<float> output(size_t(blockSize) * channels);
+    std::vector<float> interleaved(size_t(blockSize) * channels);
     AudioTimeStamp timeStamp{};
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
-    for (int64_t start = 0; start < input.frames; start += blockSize) {
-        const auto frames = UInt32(std::min<int64_t>(blockSize, input.frames - start));
-        const float* frame = input.interleaved.data() + size_t(start) * channels;
+    for (int64_t start = 0; start < length; start += blockSize) {
+        const auto frames = UInt32(std::min<int64_t>(blockSize, length - start));
+        input.read(interleaved.data(), frames);
         list->mNumberBuffers = channels;
         for (UInt32 c = 0; c < channels; ++c) {
             for (UInt32 i = 0; i < frames; ++i)
-                block.channels[c][i] = frame[size_t(i) * channels + c];
+                block.channels[c][i] = interleaved[size_t(i) * channels + c];
             // In place: the unit renders into the very buffers it reads.
             list->mBuffers[c] = {1, frames * UInt32(sizeof(float)), block.channels[c].data()};
         }
@@ -219,9 +221,9 @@ void renderWithAudioUnit(const RenderRequest& request) {
         for (UInt32 c = 0; c < channels; ++c) {
             const auto* rendered = static_cast<const float*>(list->mBuffers[c].mData);
             for (UInt32 i = 0; i < frames; ++i)
-                output[size_t(i) * channels + c] = rendered[i];
+                interleaved[size_t(i) * channels + c] = rendered[i];
         }
-        writer.write(output.data(), frames);
+        writer.write(interleaved.data(), frames);
         progress.update(start + frames);
     }
     unit.uninitialize();

@@ -4,6 +4,7 @@
 #include "product/parameters.h"
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/files/audio_file.h"
+#include "tools/sorvel/files/audio_reader.h"
 #include "tools/sorvel/render/backends.h"
 #include "tools/sorvel/render/control_names.h"
 #include "tools/sorvel/render/seeding.h"
@@ -64,7 +65,7 @@ void checkNoiseCount(const RenderRequest& request, size_t expected) {
 }
 
 template <typename Sample>
-void renderStereo(const RenderRequest& request, ControlSet controls, const AudioData<Sample>& input,
+void renderStereo(const RenderRequest& request, ControlSet controls, AudioReader& input,
                   SampleFormat format) {
     checkNoiseCount(request, 2);
     StereoEngine engine;
@@ -76,22 +77,22 @@ void renderStereo(const RenderRequest& request, ControlSet controls, const Audio
         engine.noiseStateR = request.noiseStates[1];
     }
     // A VST host hands over its rate as a 32-bit float; do the same.
-    const double sampleRate = double(float(input.sampleRate));
+    const double sampleRate = double(float(input.sampleRate()));
 
-    ChangeSchedule schedule(request, input.frames);
-    AudioWriter writer(request.outputPath, 2, input.sampleRate, format, input.frames,
-                       request.force);
-    Progress progress("render", request.showProgress ? input.frames : 0);
-    const auto capacity = size_t(std::min<int64_t>(request.blockSize, input.frames));
-    std::vector<Sample> left(capacity), right(capacity), output(2 * capacity);
-    for (int64_t start = 0, end = 0; start < input.frames; start = end) {
+    const int64_t length = input.frames();
+    ChangeSchedule schedule(request, length);
+    AudioWriter writer(request.outputPath, 2, input.sampleRate(), format, length, request.force);
+    Progress progress("render", request.showProgress ? length : 0);
+    const auto capacity = size_t(std::min<int64_t>(request.blockSize, length));
+    std::vector<Sample> left(capacity), right(capacity), block(2 * capacity);
+    for (int64_t start = 0, end = 0; start < length; start = end) {
         end = schedule.applyDue(controls, start,
-                                std::min<int64_t>(start + request.blockSize, input.frames));
+                                std::min<int64_t>(start + request.blockSize, length));
         const auto frames = size_t(end - start);
-        const Sample* frame = input.interleaved.data() + 2 * size_t(start);
+        input.read(block.data(), int64_t(frames));
         for (size_t i = 0; i < frames; ++i) {
-            left[i] = frame[2 * i];
-            right[i] = frame[2 * i + 1];
+            left[i] = block[2 * i];
+            right[i] = block[2 * i + 1];
         }
         const Sample* inputs[2] = {left.data(), right.data()};
         Sample* outputs[2] = {left.data(), right.data()};
@@ -100,17 +101,17 @@ void renderStereo(const RenderRequest& request, ControlSet controls, const Audio
         else
             processStereoDouble(engine, controls, sampleRate, inputs, outputs, int32_t(frames));
         for (size_t i = 0; i < frames; ++i) {
-            output[2 * i] = left[i];
-            output[2 * i + 1] = right[i];
+            block[2 * i] = left[i];
+            block[2 * i + 1] = right[i];
         }
-        writer.write(output.data(), int64_t(frames));
+        writer.write(block.data(), int64_t(frames));
         progress.update(start + int64_t(frames));
     }
     writer.commit();
 }
 
-void renderMono(const RenderRequest& request, ControlSet controls, AudioData<float>& audio) {
-    const auto channels = size_t(audio.channels);
+void renderMono(const RenderRequest& request, ControlSet controls, AudioReader& input) {
+    const auto channels = size_t(input.channels());
     checkNoiseCount(request, channels);
     std::vector<MonoEngine> engines(channels);
     auto seeding = seedRandomness(request.srandSeed);
@@ -120,21 +121,23 @@ void renderMono(const RenderRequest& request, ControlSet controls, AudioData<flo
             engines[c].noiseState = request.noiseStates[c];
     }
     seeding.unlock();
-    const auto sampleRate = double(audio.sampleRate);
+    const auto sampleRate = double(input.sampleRate());
 
-    ChangeSchedule schedule(request, audio.frames);
-    AudioWriter writer(request.outputPath, audio.channels, audio.sampleRate, SampleFormat::Float32,
-                       audio.frames, request.force);
-    Progress progress("render", request.showProgress ? audio.frames : 0);
-    for (int64_t start = 0, end = 0; start < audio.frames; start = end) {
+    const int64_t length = input.frames();
+    ChangeSchedule schedule(request, length);
+    AudioWriter writer(request.outputPath, input.channels(), input.sampleRate(),
+                       SampleFormat::Float32, length, request.force);
+    Progress progress("render", request.showProgress ? length : 0);
+    std::vector<float> block(size_t(std::min<int64_t>(request.blockSize, length)) * channels);
+    for (int64_t start = 0, end = 0; start < length; start = end) {
         end = schedule.applyDue(controls, start,
-                                std::min<int64_t>(start + request.blockSize, audio.frames));
+                                std::min<int64_t>(start + request.blockSize, length));
         const auto frames = uint32_t(end - start);
-        float* frame = audio.interleaved.data() + size_t(start) * channels;
+        input.read(block.data(), frames);
         for (size_t c = 0; c < channels; ++c)
-            processMono(engines[c], controls, sampleRate, frame + c, frame + c, frames,
-                        uint32_t(channels));
-        writer.write(frame, frames);
+            processMono(engines[c], controls, sampleRate, block.data() + c, block.data() + c,
+                        frames, uint32_t(channels));
+        writer.write(block.data(), frames);
         progress.update(start + frames);
     }
     writer.commit();
@@ -145,17 +148,13 @@ void renderMono(const RenderRequest& request, ControlSet controls, AudioData<flo
 void renderWithEngine(const RenderRequest& request) {
     checkDistinctPaths(request.inputPath, request.outputPath);
     const ControlSet controls = controlsFromSettings(request.settings);
-    if (request.processor == EngineProcessor::Stereo64) {
-        const AudioData<double> input = readAudioDouble(request.inputPath);
-        resolveProcessor(request.processor, input.channels);
-        refuseUnusableSettings(request.settings, request.timedSettings, input.sampleRate);
-        renderStereo(request, controls, input, SampleFormat::Float64);
-        return;
-    }
-    AudioData<float> input = readAudioFloat(request.inputPath);
-    refuseUnusableSettings(request.settings, request.timedSettings, input.sampleRate);
-    if (resolveProcessor(request.processor, input.channels) == EngineProcessor::Stereo32)
-        renderStereo(request, controls, input, SampleFormat::Float32);
+    AudioReader input(request.inputPath);
+    const EngineProcessor processor = resolveProcessor(request.processor, input.channels());
+    refuseUnusableSettings(request.settings, request.timedSettings, input.sampleRate());
+    if (processor == EngineProcessor::Stereo64)
+        renderStereo<double>(request, controls, input, SampleFormat::Float64);
+    else if (processor == EngineProcessor::Stereo32)
+        renderStereo<float>(request, controls, input, SampleFormat::Float32);
     else
         renderMono(request, controls, input);
 }

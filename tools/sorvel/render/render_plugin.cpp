@@ -5,6 +5,7 @@
 #include "tools/hostcore/parameter_changes.h"
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/files/audio_file.h"
+#include "tools/sorvel/files/audio_reader.h"
 #include "tools/sorvel/render/backends.h"
 #include "tools/sorvel/render/plugin_kinds.h"
 #include "tools/sorvel/render/seeding.h"
@@ -20,8 +21,12 @@ using hostcore::HostedPlugin;
 using hostcore::SamplePrecision;
 
 template <typename Sample>
-void render(const RenderRequest& request, HostedPlugin& plugin, const AudioData<Sample>& input,
-            SamplePrecision precision, SampleFormat format) {
+void render(const RenderRequest& request, HostedPlugin& plugin, SamplePrecision precision,
+            SampleFormat format) {
+    AudioReader reader(request.inputPath);
+    const hostcore::InterleavedInput<Sample> input = {
+        reader.channels(), reader.frames(),
+        [&reader](Sample* interleaved, int64_t count) { reader.read(interleaved, count); }};
     plugin.requireChannels(input.channels, precision, request.inputPath);
     const std::string hint = std::string(" (see sorvel info ") + request.plugin->host.option + ")";
     const auto initial = hostcore::resolveSettings(plugin, request.settings, hint);
@@ -29,17 +34,16 @@ void render(const RenderRequest& request, HostedPlugin& plugin, const AudioData<
                                                        request.inputPath, hint);
 
     // OUT is opened before any audio is rendered: a wrong one is reported at once.
-    AudioWriter writer(request.outputPath, input.channels, input.sampleRate, format, input.frames,
-                       request.force);
+    AudioWriter writer(request.outputPath, input.channels, reader.sampleRate(), format,
+                       input.frames, request.force);
     // No block is longer than the input, so the plug-in need not be told of more.
     const auto blockSize = int32_t(std::clamp<int64_t>(input.frames, 1, request.blockSize));
-    plugin.prepare(double(input.sampleRate), blockSize, precision, initial);
+    plugin.prepare(double(reader.sampleRate()), blockSize, precision, initial);
     Progress progress("render", request.showProgress ? input.frames : 0);
     const hostcore::BlockSink<Sample> toFile = [&](const Sample* interleaved, int64_t frames) {
         writer.write(interleaved, frames);
     };
-    plugin.render(input.interleaved, input.channels, toFile, changes,
-                  [&](int64_t done) { progress.update(done); });
+    plugin.render(input, toFile, changes, [&](int64_t done) { progress.update(done); });
     writer.commit();
 }
 
@@ -52,12 +56,10 @@ void renderLoaded(const RenderRequest& request) {
         });
     if (request.precision == Precision::Double) {
         plugin->requirePrecision(SamplePrecision::kDouble);
-        const AudioData<double> input = readAudioDouble(request.inputPath);
-        render(request, *plugin, input, SamplePrecision::kDouble, SampleFormat::Float64);
+        render<double>(request, *plugin, SamplePrecision::kDouble, SampleFormat::Float64);
     } else {
         plugin->requirePrecision(SamplePrecision::kSingle);
-        const AudioData<float> input = readAudioFloat(request.inputPath);
-        render(request, *plugin, input, SamplePrecision::kSingle, SampleFormat::Float32);
+        render<float>(request, *plugin, SamplePrecision::kSingle, SampleFormat::Float32);
     }
 }
 
