@@ -45,13 +45,14 @@ namespace {
     _mm256_storeu_pd(reinterpret_cast<double*>(at), values);
 }
 
-// The curve of cascade.h for two samples of both channels.
-[[gnu::always_inline]] inline __m256d curve(__m256d pointOld, __m256d pointMid, __m256d pointNew,
-                                            __m256d t, __m256d u, __m256d scale) noexcept {
-    const __m256d a = _mm256_mul_pd(_mm256_mul_pd(_mm256_add_pd(pointMid, pointMid), u), t);
-    const __m256d b = _mm256_mul_pd(_mm256_mul_pd(t, pointNew), t);
-    const __m256d cTerm = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(u, pointOld), u), pointMid);
-    return _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(a, b), cTerm), scale);
+// The curve of cascade.h for several samples of both channels at once.
+template <typename Vec>
+[[gnu::always_inline]] inline Vec curve(Vec pointOld, Vec pointMid, Vec pointNew, Vec t, Vec u,
+                                        Vec scale) noexcept {
+    const Vec a = ((pointMid + pointMid) * u) * t;
+    const Vec b = (t * pointNew) * t;
+    const Vec cTerm = ((u * pointOld) * u) + pointMid;
+    return ((a + b) + cTerm) * scale;
 }
 
 // A chunk of odd length runs its last vector on into zeros after its end.
@@ -64,6 +65,36 @@ inline void clearOverrun(ChunkScratch& scratch, int32_t frames) noexcept {
         scratch.t[k].at[frames] = StereoLanes{};
         scratch.u[k].at[frames] = StereoLanes{};
     }
+}
+
+// Two samples of both channels per vector. A chunk of odd length runs its
+// last vector on into zeros after its end (clearOverrun), so the count of
+// samples a vector holds needs no mask.
+struct TwoSamplesAtOnce {
+    using Vec = __m256d;
+    static constexpr int32_t kSamples = 2;
+    static void prepareScratch(ChunkScratch& scratch, int32_t frames) noexcept {
+        clearOverrun(scratch, frames);
+    }
+    static Vec broadcast(double value) noexcept { return _mm256_set1_pd(value); }
+    static Vec load(const StereoLanes* at, int32_t) noexcept { return loadTwoSamples(at); }
+    static void store(StereoLanes* at, Vec values, int32_t) noexcept {
+        storeTwoSamples(at, values);
+    }
+    static Vec firstSampleOnly(StereoLanes pair) noexcept {
+        return twoSamples(pair, StereoLanes{});
+    }
+};
+
+// body(i, count) for each vector of a chunk: samples i..i + count - 1, with
+// count a constant for every vector but a short last one.
+template <typename Samples, typename Body>
+[[gnu::always_inline]] inline void forEachVector(int32_t frames, Body body) noexcept {
+    int32_t i = 0;
+    for (; i + Samples::kSamples <= frames; i += Samples::kSamples)
+        body(i, Samples::kSamples);
+    if (i < frames)
+        body(i, frames - i);
 }
 
 // advancePhases of cascade.h for sample i of the chunk, noting where each
@@ -142,7 +173,8 @@ struct HeldPoints {
 
 // Crossover k of one stage through the chunk: the hold sums serially, the
 // curve two samples at a time from the points in registers.
-inline void runCrossover(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& memory, int stage,
+inline void runCrossover(TwoSamplesAtOnce, ChunkScratch& scratch,
+                         CrossoverMemory<StereoLanes>& memory, int stage,
                          const BlockCoefficients& c, int k, const PairSeries& input,
                          int32_t frames) noexcept {
     HeldPoints held = {memory.holdSum[stage], memory.pointNew[stage], memory.pointMid[stage],
@@ -185,60 +217,59 @@ inline void runCrossover(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& me
 // chain from one sample to the next. Sample i's points are entries i, i + 1
 // and i + 2 of `points`, which begins with the two points held before the
 // chunk.
+template <typename Samples>
 inline void runSingleSampleHolds(ChunkScratch& scratch, CrossoverMemory<StereoLanes>& memory,
                                  int stage, const BlockCoefficients& c, int k,
                                  const PairSeries& input, int32_t frames) noexcept {
+    using Vec = typename Samples::Vec;
     StereoLanes* points = scratch.singleSamplePoints;
     points[0] = memory.pointMid[stage];
     points[1] = memory.pointNew[stage];
-    const __m256d step = _mm256_set1_pd(c.holdStep[k]);
-    const __m256d weight = _mm256_set1_pd(c.pointWeight[k]);
+    const Vec step = Samples::broadcast(c.holdStep[k]);
+    const Vec weight = Samples::broadcast(c.pointWeight[k]);
     // The first sample's sum starts from the sum held before the chunk, the
     // others from the zero a hold's end leaves.
-    __m256d holdSum = twoSamples(memory.holdSum[stage], StereoLanes{});
-    for (int32_t i = 0; i < frames; i += 2) {
-        const __m256d sum =
-            _mm256_add_pd(_mm256_mul_pd(loadTwoSamples(&input.at[i]), step), holdSum);
-        storeTwoSamples(&points[i + 2], _mm256_mul_pd(weight, sum));
-        holdSum = _mm256_setzero_pd();
-    }
+    Vec holdSum = Samples::firstSampleOnly(memory.holdSum[stage]);
+    forEachVector<Samples>(frames, [&](int32_t i, int32_t count) __attribute__((always_inline)) {
+        const Vec sum = Samples::load(&input.at[i], count) * step + holdSum;
+        Samples::store(&points[i + 2], weight * sum, count);
+        holdSum = Samples::broadcast(0.0);
+    });
     memory.pointOld[stage] = points[frames - 1];
     memory.pointMid[stage] = points[frames];
     memory.pointNew[stage] = points[frames + 1];
     memory.holdSum[stage] = StereoLanes{};
-    const __m256d t = _mm256_setzero_pd(); // +0
-    const __m256d u = _mm256_set1_pd(1.0); // 1 - t
-    const __m256d scale = _mm256_set1_pd(c.smoothScale[k]);
-    for (int32_t i = 0; i < frames; i += 2) {
-        const __m256d out = curve(loadTwoSamples(&points[i]), loadTwoSamples(&points[i + 1]),
-                                  loadTwoSamples(&points[i + 2]), t, u, scale);
-        storeTwoSamples(&scratch.smooth[k].at[i], out);
-    }
+    const Vec t = Samples::broadcast(0.0); // +0
+    const Vec u = Samples::broadcast(1.0); // 1 - t
+    const Vec scale = Samples::broadcast(c.smoothScale[k]);
+    forEachVector<Samples>(frames, [&](int32_t i, int32_t count) __attribute__((always_inline)) {
+        const Vec out = curve(Samples::load(&points[i], count), Samples::load(&points[i + 1], count),
+                              Samples::load(&points[i + 2], count), t, u, scale);
+        Samples::store(&scratch.smooth[k].at[i], out, count);
+    });
 }
 
 // The band sums of one stage for every sample of the chunk: its crossovers'
 // outputs and its input give its output, in place of the input.
+template <typename Samples>
 inline void sumBands(ChunkScratch& scratch, const BlockCoefficients& c, int32_t frames) noexcept {
-    const __m256d gainHigh = _mm256_set1_pd(c.gainHigh);
-    const __m256d gainHMid = _mm256_set1_pd(c.gainHMid);
-    const __m256d gainLMid = _mm256_set1_pd(c.gainLMid);
-    const __m256d gainBass = _mm256_set1_pd(c.gainBass);
-    for (int32_t i = 0; i < frames; i += 2) {
-        const __m256d x = loadTwoSamples(&scratch.signal.at[i]);
-        const __m256d smooth1 = loadTwoSamples(&scratch.smooth[0].at[i]);
-        const __m256d smooth2 = loadTwoSamples(&scratch.smooth[1].at[i]);
-        const __m256d smooth3 = loadTwoSamples(&scratch.smooth[2].at[i]);
-        const __m256d high = _mm256_sub_pd(x, smooth1);
-        const __m256d hmid = _mm256_sub_pd(smooth1, smooth2);
-        const __m256d lmid = _mm256_sub_pd(smooth2, smooth3);
-        const __m256d bass = smooth3;
-        const __m256d sum =
-            _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(high, gainHigh),
-                                                      _mm256_mul_pd(hmid, gainHMid)),
-                                        _mm256_mul_pd(lmid, gainLMid)),
-                          _mm256_mul_pd(bass, gainBass));
-        storeTwoSamples(&scratch.signal.at[i], sum);
-    }
+    using Vec = typename Samples::Vec;
+    const Vec gainHigh = Samples::broadcast(c.gainHigh);
+    const Vec gainHMid = Samples::broadcast(c.gainHMid);
+    const Vec gainLMid = Samples::broadcast(c.gainLMid);
+    const Vec gainBass = Samples::broadcast(c.gainBass);
+    forEachVector<Samples>(frames, [&](int32_t i, int32_t count) __attribute__((always_inline)) {
+        const Vec x = Samples::load(&scratch.signal.at[i], count);
+        const Vec smooth1 = Samples::load(&scratch.smooth[0].at[i], count);
+        const Vec smooth2 = Samples::load(&scratch.smooth[1].at[i], count);
+        const Vec smooth3 = Samples::load(&scratch.smooth[2].at[i], count);
+        const Vec high = x - smooth1;
+        const Vec hmid = smooth1 - smooth2;
+        const Vec lmid = smooth2 - smooth3;
+        const Vec bass = smooth3;
+        const Vec sum = ((high * gainHigh + hmid * gainHMid) + lmid * gainLMid) + bass * gainBass;
+        Samples::store(&scratch.signal.at[i], sum, count);
+    });
 }
 
 // The dither sums of two samples of both lanes (noise.h: the sample plus
@@ -297,20 +328,22 @@ template <int kLane> void storeLane(float* to, __m128 four) noexcept {
 
 // The cascade for the chunk in scratch.signal, which holds the guarded
 // inputs, after advancePhasesAt for each of its samples: afterwards it holds
-// the values for the output step.
+// the values for the output step. `Samples` says how many samples of both
+// lanes one vector takes.
+template <typename Samples>
 inline void runChunkCascade(ChunkScratch& scratch, const BlockCoefficients& c,
                             StereoChannelState& channels, int32_t frames) noexcept {
-    clearOverrun(scratch, frames);
+    Samples::prepareScratch(scratch, frames);
     for (int stage = 0; stage < kNumStages; ++stage) {
         for (int k = 0; k < kNumCrossovers; ++k) {
             const PairSeries& input = k == 0 ? scratch.signal : scratch.smooth[k - 1];
             CrossoverMemory<StereoLanes>& memory = channels.crossover[k];
             if (c.holdLength[k] == 1)
-                runSingleSampleHolds(scratch, memory, stage, c, k, input, frames);
+                runSingleSampleHolds<Samples>(scratch, memory, stage, c, k, input, frames);
             else
-                runCrossover(scratch, memory, stage, c, k, input, frames);
+                runCrossover(Samples{}, scratch, memory, stage, c, k, input, frames);
         }
-        sumBands(scratch, c, frames);
+        sumBands<Samples>(scratch, c, frames);
     }
 }
 

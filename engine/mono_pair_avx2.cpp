@@ -40,7 +40,7 @@ void processMonoPairAvx2(MonoEngine& first, MonoEngine& second, ChunkScratch& sc
             const size_t at = size_t(start + uint32_t(i)) * stride;
             return StereoLanes{double(buffers.firstSource[at]), double(buffers.secondSource[at])};
         });
-        runChunkCascade(scratch, c, packed, chunk);
+        runChunkCascade<TwoSamplesAtOnce>(scratch, c, packed, chunk);
         int32_t i = 0;
         for (; i + 2 <= chunk; i += 2) {
             __m256d sums;
