@@ -8,7 +8,7 @@ set(SORVEL_AVX2_SOURCES "")
 set(SORVEL_AVX512_SOURCES "")
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(SORVEL_AVX2_SOURCES mono_avx2.cpp mono_pair_avx2.cpp stereo_avx2.cpp)
-    set(SORVEL_AVX512_SOURCES mono_avx512.cpp stereo_avx512.cpp)
+    set(SORVEL_AVX512_SOURCES mono_avx512.cpp mono_pair_avx512.cpp stereo_avx512.cpp)
     set(SORVEL_WIDE_FORM_SOURCES ${SORVEL_AVX2_SOURCES} ${SORVEL_AVX512_SOURCES})
 endif()
 

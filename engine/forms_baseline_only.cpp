@@ -22,6 +22,8 @@ void processMonoAvx2(MonoEngine&, const BlockCoefficients&, const float*, float*
                      uint32_t) noexcept {}
 void processMonoPairAvx2(MonoEngine&, MonoEngine&, ChunkScratch&, const BlockCoefficients&,
                          const MonoPairBuffers&, uint32_t, uint32_t) noexcept {}
+void processMonoPairAvx512(MonoEngine&, MonoEngine&, ChunkScratch&, const BlockCoefficients&,
+                           const MonoPairBuffers&, uint32_t, uint32_t) noexcept {}
 void processMonoAvx512(MonoEngine&, const BlockCoefficients&, const float*, float*, uint32_t,
                        uint32_t) noexcept {}
 

@@ -38,8 +38,8 @@ void processMonoPair(MonoEngine& first, MonoEngine& second, ChunkScratch& scratc
                      const ControlSet& controls, double sampleRate, const float* firstSource,
                      float* firstDestination, const float* secondSource, float* secondDestination,
                      uint32_t frames, uint32_t stride) noexcept {
-    const bool together = frames > 0 && first.pairForm == EngineForm::kAvx2 &&
-                          second.pairForm == EngineForm::kAvx2 &&
+    const bool together = frames > 0 && first.pairForm == second.pairForm &&
+                          first.pairForm != EngineForm::kBaseline &&
                           std::memcmp(&first.phases, &second.phases, sizeof first.phases) == 0;
     if (!together) {
         processMono(first, controls, sampleRate, firstSource, firstDestination, frames, stride);
@@ -47,10 +47,10 @@ void processMonoPair(MonoEngine& first, MonoEngine& second, ChunkScratch& scratc
         return;
     }
     const BlockCoefficients c = cachedBlockCoefficients(first.coefficients, controls, sampleRate);
-    processMonoPairAvx2(
-        first, second, scratch, c,
-        MonoPairBuffers{firstSource, firstDestination, secondSource, secondDestination}, frames,
-        stride);
+    const MonoPairBuffers buffers{firstSource, firstDestination, secondSource, secondDestination};
+    if (first.pairForm == EngineForm::kAvx512)
+        return processMonoPairAvx512(first, second, scratch, c, buffers, frames, stride);
+    processMonoPairAvx2(first, second, scratch, c, buffers, frames, stride);
 }
 
 } // namespace sorvel

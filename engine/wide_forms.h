@@ -36,6 +36,9 @@ struct MonoPairBuffers {
 void processMonoPairAvx2(MonoEngine& first, MonoEngine& second, ChunkScratch& scratch,
                          const BlockCoefficients& c, const MonoPairBuffers& buffers,
                          uint32_t frames, uint32_t stride) noexcept;
+void processMonoPairAvx512(MonoEngine& first, MonoEngine& second, ChunkScratch& scratch,
+                           const BlockCoefficients& c, const MonoPairBuffers& buffers,
+                           uint32_t frames, uint32_t stride) noexcept;
 void processMonoAvx512(MonoEngine& engine, const BlockCoefficients& c, const float* source,
                        float* destination, uint32_t frames, uint32_t stride) noexcept;
 
