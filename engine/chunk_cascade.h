@@ -1,5 +1,6 @@
 // The cascade of cascade.h for a pair of channels, a chunk of samples at a
-// time, in AVX2.
+// time, in AVX2 (two samples of both channels per vector) and, through
+// chunk_cascade_avx512.h, in AVX-512 (four).
 //
 // Within a chunk, each crossover of each stage runs through every sample
 // before the next one starts: its inputs are then all known, so it can run
@@ -230,11 +231,12 @@ inline void runSingleSampleHolds(ChunkScratch& scratch, CrossoverMemory<StereoLa
     // The first sample's sum starts from the sum held before the chunk, the
     // others from the zero a hold's end leaves.
     Vec holdSum = Samples::firstSampleOnly(memory.holdSum[stage]);
-    forEachVector<Samples>(frames, [&](int32_t i, int32_t count) __attribute__((always_inline)) {
-        const Vec sum = Samples::load(&input.at[i], count) * step + holdSum;
-        Samples::store(&points[i + 2], weight * sum, count);
-        holdSum = Samples::broadcast(0.0);
-    });
+    forEachVector<Samples>(
+        frames, [&](int32_t i, int32_t count) __attribute__((always_inline)) {
+            const Vec sum = Samples::load(&input.at[i], count) * step + holdSum;
+            Samples::store(&points[i + 2], weight * sum, count);
+            holdSum = Samples::broadcast(0.0);
+        });
     memory.pointOld[stage] = points[frames - 1];
     memory.pointMid[stage] = points[frames];
     memory.pointNew[stage] = points[frames + 1];
@@ -242,11 +244,13 @@ inline void runSingleSampleHolds(ChunkScratch& scratch, CrossoverMemory<StereoLa
     const Vec t = Samples::broadcast(0.0); // +0
     const Vec u = Samples::broadcast(1.0); // 1 - t
     const Vec scale = Samples::broadcast(c.smoothScale[k]);
-    forEachVector<Samples>(frames, [&](int32_t i, int32_t count) __attribute__((always_inline)) {
-        const Vec out = curve(Samples::load(&points[i], count), Samples::load(&points[i + 1], count),
-                              Samples::load(&points[i + 2], count), t, u, scale);
-        Samples::store(&scratch.smooth[k].at[i], out, count);
-    });
+    forEachVector<Samples>(
+        frames, [&](int32_t i, int32_t count) __attribute__((always_inline)) {
+            const Vec out =
+                curve(Samples::load(&points[i], count), Samples::load(&points[i + 1], count),
+                      Samples::load(&points[i + 2], count), t, u, scale);
+            Samples::store(&scratch.smooth[k].at[i], out, count);
+        });
 }
 
 // The band sums of one stage for every sample of the chunk: its crossovers'
@@ -258,18 +262,20 @@ inline void sumBands(ChunkScratch& scratch, const BlockCoefficients& c, int32_t 
     const Vec gainHMid = Samples::broadcast(c.gainHMid);
     const Vec gainLMid = Samples::broadcast(c.gainLMid);
     const Vec gainBass = Samples::broadcast(c.gainBass);
-    forEachVector<Samples>(frames, [&](int32_t i, int32_t count) __attribute__((always_inline)) {
-        const Vec x = Samples::load(&scratch.signal.at[i], count);
-        const Vec smooth1 = Samples::load(&scratch.smooth[0].at[i], count);
-        const Vec smooth2 = Samples::load(&scratch.smooth[1].at[i], count);
-        const Vec smooth3 = Samples::load(&scratch.smooth[2].at[i], count);
-        const Vec high = x - smooth1;
-        const Vec hmid = smooth1 - smooth2;
-        const Vec lmid = smooth2 - smooth3;
-        const Vec bass = smooth3;
-        const Vec sum = ((high * gainHigh + hmid * gainHMid) + lmid * gainLMid) + bass * gainBass;
-        Samples::store(&scratch.signal.at[i], sum, count);
-    });
+    forEachVector<Samples>(
+        frames, [&](int32_t i, int32_t count) __attribute__((always_inline)) {
+            const Vec x = Samples::load(&scratch.signal.at[i], count);
+            const Vec smooth1 = Samples::load(&scratch.smooth[0].at[i], count);
+            const Vec smooth2 = Samples::load(&scratch.smooth[1].at[i], count);
+            const Vec smooth3 = Samples::load(&scratch.smooth[2].at[i], count);
+            const Vec high = x - smooth1;
+            const Vec hmid = smooth1 - smooth2;
+            const Vec lmid = smooth2 - smooth3;
+            const Vec bass = smooth3;
+            const Vec sum =
+                ((high * gainHigh + hmid * gainHMid) + lmid * gainLMid) + bass * gainBass;
+            Samples::store(&scratch.signal.at[i], sum, count);
+        });
 }
 
 // The dither sums of two samples of both lanes (noise.h: the sample plus

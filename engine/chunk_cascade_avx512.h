@@ -68,8 +68,7 @@ inline void runCrossover(FourSamplesAtOnce, ChunkScratch& scratch,
                          int32_t frames) noexcept {
     StereoLanes holdSum = memory.holdSum[stage];
     // As the next four samples start.
-    SpreadPoints held = {inEveryPlace(memory.pointOld[stage]),
-                         inEveryPlace(memory.pointMid[stage]),
+    SpreadPoints held = {inEveryPlace(memory.pointOld[stage]), inEveryPlace(memory.pointMid[stage]),
                          inEveryPlace(memory.pointNew[stage])};
     const double step = c.holdStep[k];
     const double weight = c.pointWeight[k];
@@ -92,10 +91,9 @@ inline void runCrossover(FourSamplesAtOnce, ChunkScratch& scratch,
                 at.pointMid = _mm512_mask_mov_pd(at.pointMid, fromHere, held.pointMid);
                 at.pointNew = _mm512_mask_mov_pd(at.pointNew, fromHere, held.pointNew);
             }
-            const __m512d out =
-                curve(at.pointOld, at.pointMid, at.pointNew,
-                      FourSamplesAtOnce::load(&scratch.t[k].at[i], samples),
-                      FourSamplesAtOnce::load(&scratch.u[k].at[i], samples), scale);
+            const __m512d out = curve(at.pointOld, at.pointMid, at.pointNew,
+                                      FourSamplesAtOnce::load(&scratch.t[k].at[i], samples),
+                                      FourSamplesAtOnce::load(&scratch.u[k].at[i], samples), scale);
             FourSamplesAtOnce::store(&scratch.smooth[k].at[i], out, samples);
         });
     memory.holdSum[stage] = holdSum;
@@ -123,8 +121,8 @@ inline void runCrossover(FourSamplesAtOnce, ChunkScratch& scratch,
                                                _mm512_set1_epi64(kDitherScaleExponentOffset));
     const __m512d scales = _mm512_castsi512_pd(_mm512_maskz_slli_epi64(kAllLanes, exponents, 52));
     const __m256i stateBits = _mm256_maskz_loadu_epi32(lanes, states);
-    const __m512d statesBelowHalf =
-        _mm512_maskz_cvtepi32_pd(kAllLanes, _mm256_xor_si256(stateBits, _mm256_set1_epi32(int32_t(0x80000000u))));
+    const __m512d statesBelowHalf = _mm512_maskz_cvtepi32_pd(
+        kAllLanes, _mm256_xor_si256(stateBits, _mm256_set1_epi32(int32_t(0x80000000u))));
     const __m512d stateValues = statesBelowHalf + _mm512_set1_pd(2147483648.0);
     const __m512d centred = stateValues - _mm512_set1_pd(2147483647.0);
     sums = y + scales * (centred * _mm512_set1_pd(3.553e-44));

@@ -17,22 +17,21 @@ bool sameText(const char* a, const char* b) noexcept {
 }
 
 // The choice table, rows in the order of EngineProcessor.
-// On AMD EPYC processors with AVX-512, the pipelined AVX-512 stereo form
-// loses to the chunked AVX2 one in single precision, whose output steps take
-// four samples per instruction, by a fifth; in double precision, which has
-// no dither, the two are within a tenth of each other either way with the
-// setting and rate, but AVX-512 pays for filling and draining its pipeline
-// in every block (a 32-frame block costs 1.4 times a 512-frame one per
-// frame, against 1.0 in AVX2); channel pairs in AVX-512 fall back to one
-// channel at a time and take twice as long; one channel alone runs a few
-// percent faster in AVX2. The benchmark prints the form it finds fastest
-// beside the one dispatch picks; a change here needs its run on machines
-// with and without AVX-512.
+// Both wide forms run stereo pairs and channel pairs a chunk at a time, and
+// the chunked cascade is bound by how many instructions the core takes in;
+// AVX-512 takes four samples of both channels per instruction where AVX2
+// takes two, so on AMD EPYC processors with AVX-512 (which split a 512-bit
+// operation into two halves but count it as one instruction) it is faster
+// for stereo by 5 to 10 percent in both precisions and for channel pairs by
+// 7 to 12, at every setting and rate measured. One channel alone runs the
+// stages pipelined across samples, where AVX2 is a few percent faster. The
+// benchmark prints the form it finds fastest beside the one dispatch picks;
+// a change here needs its run on machines with and without AVX-512.
 constexpr FormOrder kChoiceTable[] = {
-    {{EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}}, // stereo32
-    {{EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}}, // stereo64
+    {{EngineForm::kAvx512, EngineForm::kAvx2, EngineForm::kBaseline}}, // stereo32
+    {{EngineForm::kAvx512, EngineForm::kAvx2, EngineForm::kBaseline}}, // stereo64
     {{EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}}, // perChannel
-    {{EngineForm::kAvx2, EngineForm::kAvx512, EngineForm::kBaseline}}, // channelPair
+    {{EngineForm::kAvx512, EngineForm::kAvx2, EngineForm::kBaseline}}, // channelPair
 };
 
 } // namespace

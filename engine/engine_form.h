@@ -12,8 +12,9 @@ enum class EngineForm : uint8_t {
     kAvx2,     // four lanes: the stereo forms and pairs of channels a chunk of
                // samples at a time (chunk_cascade.h), a channel alone with its
                // three stages pipelined across samples; x86-64 only
-    kAvx512,   // eight lanes: a stereo pair's pipelined stages in one vector, and
-               // the per-channel form with mask registers; x86-64 only
+    kAvx512,   // eight lanes: the chunked stereo and channel-pair forms with four
+               // samples of both channels per vector (chunk_cascade_avx512.h),
+               // and the per-channel form with mask registers; x86-64 only
 };
 
 // From slowest to fastest; each wide form's processor also runs the ones before it.

@@ -29,9 +29,8 @@ namespace {
 // The output steps four samples at a time; four where a lane is zero,
 // subnormal or not finite in single precision, or near a rounding boundary
 // of it, take writePairSample.
-void writePairChunk(FourSamplesAtOnce, const ChunkScratch& scratch,
-                    const MonoPairBuffers& buffers, uint32_t start, int32_t frames,
-                    uint32_t stride) noexcept {
+void writePairChunk(FourSamplesAtOnce, const ChunkScratch& scratch, const MonoPairBuffers& buffers,
+                    uint32_t start, int32_t frames, uint32_t stride) noexcept {
     forEachVector<FourSamplesAtOnce>(
         frames, [&](int32_t i, int32_t samples) __attribute__((always_inline)) {
             __m512d sums;
@@ -68,8 +67,7 @@ void writePairChunk(FourSamplesAtOnce, const ChunkScratch& scratch,
 void processMonoPairAvx512(MonoEngine& first, MonoEngine& second, ChunkScratch& scratch,
                            const BlockCoefficients& c, const MonoPairBuffers& buffers,
                            uint32_t frames, uint32_t stride) noexcept {
-    processMonoPairInChunks<FourSamplesAtOnce>(first, second, scratch, c, buffers, frames,
-                                               stride);
+    processMonoPairInChunks<FourSamplesAtOnce>(first, second, scratch, c, buffers, frames, stride);
 }
 
 } // namespace sorvel

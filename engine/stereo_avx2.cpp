@@ -10,8 +10,8 @@ namespace {
 
 // The output steps two samples at a time; a pair where a lane is zero,
 // subnormal or not finite in single precision takes writeSample.
-void writeChunk(TwoSamplesAtOnce, const ChunkScratch& scratch, float* const* outputs,
-                int32_t start, int32_t frames) noexcept {
+void writeChunk(TwoSamplesAtOnce, const ChunkScratch& scratch, float* const* outputs, int32_t start,
+                int32_t frames) noexcept {
     int32_t i = 0;
     for (; i + 2 <= frames; i += 2) {
         __m256d sums;

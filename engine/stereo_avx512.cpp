@@ -28,10 +28,13 @@ void writeChunk(FourSamplesAtOnce, const ChunkScratch& scratch, float* const* ou
                     writeSample(scratch, outputs, start, i + j);
                 return;
             }
-            const __m256 apart = _mm256_permutevar8x32_ps(_mm512_maskz_cvtpd_ps(kAllLanes, sums), channelsApart());
+            const __m256 apart =
+                _mm256_permutevar8x32_ps(_mm512_maskz_cvtpd_ps(kAllLanes, sums), channelsApart());
             const __mmask8 samplesOfEach = __mmask8((1u << samples) - 1u);
-            _mm_mask_storeu_ps(&outputs[0][start + i], samplesOfEach, _mm256_castps256_ps128(apart));
-            _mm_mask_storeu_ps(&outputs[1][start + i], samplesOfEach, _mm256_extractf128_ps(apart, 1));
+            _mm_mask_storeu_ps(&outputs[0][start + i], samplesOfEach,
+                               _mm256_castps256_ps128(apart));
+            _mm_mask_storeu_ps(&outputs[1][start + i], samplesOfEach,
+                               _mm256_extractf128_ps(apart, 1));
         });
 }
 
@@ -43,7 +46,8 @@ void writeChunk(FourSamplesAtOnce, const ChunkScratch& scratch, double* const* o
             const __m512d apart = _mm512_maskz_permutexvar_pd(
                 kAllLanes, apartIndex, FourSamplesAtOnce::load(&scratch.signal.at[i], samples));
             const __mmask8 samplesOfEach = __mmask8((1u << samples) - 1u);
-            _mm256_mask_storeu_pd(&outputs[0][start + i], samplesOfEach, _mm512_maskz_extractf64x4_pd(kAllLanes, apart, 0));
+            _mm256_mask_storeu_pd(&outputs[0][start + i], samplesOfEach,
+                                  _mm512_maskz_extractf64x4_pd(kAllLanes, apart, 0));
             _mm256_mask_storeu_pd(&outputs[1][start + i], samplesOfEach,
                                   _mm512_maskz_extractf64x4_pd(kAllLanes, apart, 1));
         });
