@@ -61,8 +61,8 @@ TEST(CommandLine, LimitsAndDefaultsAreStatedWhereUsersLook) {
         {{"response", "--rate", "7999"}, "--rate", "8000 to 768000"},
         {{"response", "--rate", "768001"}, "--rate", "8000 to 768000"},
         {{"response", "--points", "2001"}, "--points", "2 to 2000"},
-        {{"response", "--size", "199x150"}, "--size", "200x150 to 8000x8000"},
-        {{"response", "--size", "200x8001"}, "--size", "200x150 to 8000x8000"},
+        {{"response", "--size", "399x300"}, "--size", "400x300 to 8000x8000"},
+        {{"response", "--size", "200x8001"}, "--size", "400x300 to 8000x8000"},
         {{"web", "--port", "65536"}, "--port", "0 to 65535"},
     };
     for (const Case& tc : cases) {

@@ -51,6 +51,13 @@ std::vector<ResponseCurve> measureCurves(const ResponseRequest& request);
 std::string responseCsv(const std::vector<ResponseCurve>& curves);
 std::string responseJson(const std::vector<ResponseCurve>& curves, const ResponseRequest& request);
 
+// A level axis label: "+6 dB", "0 dB", "-60 dB".
+std::string levelAxisLabel(double db);
+
+// Refuses a picture size too small for a readable plot beside the legend
+// the request's settings need; known before anything is measured.
+void checkPictureRoom(const ResponseRequest& request);
+
 enum class PictureFormat { Svg, Png };
 // The curves drawn with cairo: log frequency, dB, grid, labels, legend.
 std::vector<unsigned char> responsePicture(const std::vector<ResponseCurve>& curves,

@@ -17,8 +17,9 @@ namespace {
 
 constexpr WholeNumberRange kRates{8000, 768000};
 constexpr WholeNumberRange kPointCounts{2, 2000};
-constexpr WholeNumberRange kWidths{200, 8000};
-constexpr WholeNumberRange kHeights{150, 8000};
+// Below 400 points the frequency labels run into each other.
+constexpr WholeNumberRange kWidths{400, 8000};
+constexpr WholeNumberRange kHeights{300, 8000};
 
 std::string sizesText() {
     return std::to_string(kWidths.minimum) + "x" + std::to_string(kHeights.minimum) + " to " +

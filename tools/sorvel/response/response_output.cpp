@@ -94,6 +94,8 @@ std::vector<PendingOutput> prepareOutputs(const ResponseRequest& request) {
         controlsFromSettings(curve.settings);
         refuseUnusableSettings(curve.settings, {}, request.sampleRate);
     }
+    if (!request.svgPath.empty() || !request.pngPath.empty())
+        checkPictureRoom(request);
     std::vector<PendingOutput> outputs;
     for (const auto& [path, product] :
          {std::pair{request.csvPath, Product::Csv}, std::pair{request.jsonPath, Product::Json},
