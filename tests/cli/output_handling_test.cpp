@@ -229,7 +229,7 @@ TEST(OutputHandling, ContainerForLargeOutputs) {
     EXPECT_EQ(containerFormat("out.wav", fits), SF_FORMAT_WAV);
     EXPECT_EQ(containerFormat("out.wav", fits + 1), SF_FORMAT_RF64);
     EXPECT_EQ(containerFormat("out.WAV", large), SF_FORMAT_RF64);
-    EXPECT_EQ(containerFormat("out.raw", large), SF_FORMAT_RF64); // unknown names are WAV
+    EXPECT_EQ(containerFormat("out", large), SF_FORMAT_RF64); // names without an extension are WAV
     EXPECT_EQ(containerFormat("out.w64", large), SF_FORMAT_W64);
     EXPECT_EQ(containerFormat("out.caf", large), SF_FORMAT_CAF);
     EXPECT_EQ(containerFormat("out.rf64", small), SF_FORMAT_RF64);

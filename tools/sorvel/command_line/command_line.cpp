@@ -29,6 +29,7 @@ const char kUsage[] =
     "  sorvel render IN OUT [--set NAME=VALUE]... [--block N] [--srand N] [--force]\n"
     "                [--engine stereo32|stereo64|mono] [--noise S1[,S2...]]\n"
     "                [--preset FILE] [--automation FILE] [--set-at FRAME:NAME=VALUE]...\n"
+    "                [--format NAME]\n"
     "  sorvel render IN OUT --vst PATH [--precision single|double] [--set NAME=VALUE]...\n"
     "                [--set-at FRAME:NAME=VALUE]... [--block N] [--srand N]\n"
     "  sorvel render IN OUT --clap PATH [--precision single|double] [--set NAME=VALUE]...\n"
@@ -55,8 +56,9 @@ const char kUsage[] =
     "\n"
     "Each command has --help. --preset reads a JSON preset or a VST 2.4 .fxp file;\n"
     "--set and --set-at apply after it. Every file written is replaced only when\n"
-    "complete; a read-only one needs --force. --csv, --json, --svg and --png take\n"
-    "- for standard output.\n";
+    "complete; a read-only one needs --force. OUT's extension names its format\n"
+    "(--format names it whatever the name). - is standard input as IN, standard\n"
+    "output as OUT and for --csv, --json, --svg and --png.\n";
 
 // In the order the parser lists them.
 std::vector<std::unique_ptr<Command>> allCommands() {

@@ -3,7 +3,9 @@
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/files/audio_reader.h"
 #include "tools/sorvel/files/output_file.h"
+#include "tools/sorvel/files/output_format.h"
 #include "tools/sorvel/files/sound_file_open.h"
+#include "tools/sorvel/files/wav_stream_header.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -36,30 +38,6 @@ template <typename Sample> AudioData<Sample> readAudio(const std::string& path) 
     return audio;
 }
 
-int majorFormatFor(const std::string& path) {
-    struct Extension {
-        const char* suffix;
-        int format;
-    };
-    static const Extension kExtensions[] = {
-        {".wav", SF_FORMAT_WAV},   {".w64", SF_FORMAT_W64},   {".aif", SF_FORMAT_AIFF},
-        {".aiff", SF_FORMAT_AIFF}, {".caf", SF_FORMAT_CAF},   {".au", SF_FORMAT_AU},
-        {".snd", SF_FORMAT_AU},    {".rf64", SF_FORMAT_RF64},
-    };
-    for (const Extension& e : kExtensions) {
-        const size_t n = std::strlen(e.suffix);
-        if (path.size() >= n && strcasecmp(path.c_str() + path.size() - n, e.suffix) == 0)
-            return e.format;
-    }
-    return SF_FORMAT_WAV;
-}
-
-// WAV, AIFF and AU store sizes in 32 bits. A float WAV's header takes 72
-// bytes and 8 more a channel (its PEAK chunk); the allowance keeps a margin.
-uint64_t headerAllowance(int channels) {
-    return std::max<uint64_t>(4096, 1024 + 8 * uint64_t(channels < 0 ? 0 : channels));
-}
-
 } // namespace
 
 AudioData<float> readAudioFloat(const std::string& path) {
@@ -67,19 +45,6 @@ AudioData<float> readAudioFloat(const std::string& path) {
 }
 AudioData<double> readAudioDouble(const std::string& path) {
     return readAudio<double>(path);
-}
-
-int containerFormat(const std::string& outputPath, uint64_t dataBytes, int channels) {
-    const int format = majorFormatFor(outputPath);
-    if (dataBytes <= 0xFFFFFFFFull - headerAllowance(channels))
-        return format;
-    if (format == SF_FORMAT_WAV)
-        return SF_FORMAT_RF64;
-    if (format == SF_FORMAT_AIFF || format == SF_FORMAT_AU)
-        throw CommandError("'" + outputPath + "' would hold " + std::to_string(dataBytes) +
-                           " bytes of audio, more than its container's 4 GiB; use .wav, .w64, "
-                           ".caf or .rf64");
-    return format;
 }
 
 void checkDistinctPaths(const std::string& inputPath, const std::string& outputPath) {
@@ -117,45 +82,61 @@ struct AudioWriter::Impl {
 
 namespace {
 
-std::string containerName(int format) {
-    SF_FORMAT_INFO info{};
-    info.format = format & SF_FORMAT_TYPEMASK;
-    sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info);
-    return info.name != nullptr ? info.name : "this container";
+// What a pipe takes: the formats libsndfile writes as a stream, and WAV on
+// standard output, whose header this writes itself with its sizes unknown.
+bool streamsTo(const OutputFormat& kind, int container, const OutputTarget& target) {
+    return kind.streams ||
+           (container == SF_FORMAT_WAV && target.kind == OutputTarget::Kind::StandardOutput);
 }
 
 } // namespace
 
 AudioWriter::AudioWriter(const std::string& outputPath, int channels, int sampleRate,
-                         SampleFormat format, int64_t frames, bool force)
+                         SampleFormat format, int64_t frames, bool force,
+                         const std::string& formatName)
     : impl_(std::make_unique<Impl>()) {
     impl_->output = std::make_unique<OutputFile>(outputPath, force);
+    const OutputFormat& kind = chooseOutputFormat(outputPath, formatName);
     impl_->channels = channels;
     const OutputTarget& target = impl_->output->target();
-    const uint64_t sampleBytes = format == SampleFormat::Float32 ? 4 : 8;
-    const int container = containerFormat(
-        outputPath, uint64_t(frames < 0 ? 0 : frames) * uint64_t(channels) * sampleBytes, channels);
-    const bool streamable = container == SF_FORMAT_AU;
+    const int sampleBytes = format == SampleFormat::Float32 ? 4 : 8;
+    const int container = containerFor(
+        kind, outputPath,
+        uint64_t(frames < 0 ? 0 : frames) * uint64_t(channels) * uint64_t(sampleBytes), channels);
+    const bool streamable = streamsTo(kind, container, target);
     const std::string cannotStream =
-        "cannot write " + containerName(container) + " to '" + outputPath +
+        "cannot write " + std::string(kind.title) + " to '" + outputPath +
         "': it is a pipe or device that cannot seek back to finish the header; only .au "
-        "output streams";
+        "output streams every float as it is (so does .raw, without a header; .ogg, .opus and "
+        ".mp3 stream too, and lose some)";
     if (!target.seekable && !streamable)
         throw CommandError(cannotStream); // before a FIFO's open waits for a reader
     const int descriptor = impl_->output->open();
-    if (target.kind == OutputTarget::Kind::InPlace && !streamable &&
-        lseek(descriptor, 0, SEEK_CUR) < 0)
+    const bool seeks = lseek(descriptor, 0, SEEK_CUR) >= 0;
+    if (target.kind == OutputTarget::Kind::InPlace && !streamable && !seeks)
         throw CommandError(cannotStream);
 
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = sampleRate;
-    info.format =
-        container | (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_DOUBLE);
+    const int floats = format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_DOUBLE;
+    info.format = container | (kind.subtype != 0 ? kind.subtype : floats);
+    if (container == SF_FORMAT_WAV && !seeks) {
+        const std::string header = unknownLengthWavHeader(channels, sampleRate, sampleBytes);
+        impl_->output->write(header.data(), header.size());
+        info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | floats;
+    }
     std::string reason;
     impl_->file = openSoundDescriptor(descriptor, SFM_WRITE, info, reason);
     if (impl_->file == nullptr)
         throw CommandError("cannot write '" + outputPath + "': " + reason);
+    // A PEAK chunk records the second it was written: the same render would
+    // give different bytes.
+    sf_command(impl_->file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    // Integer formats clip what lies beyond full scale instead of wrapping it.
+    sf_command(impl_->file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (kind.loss != nullptr)
+        std::fprintf(stderr, "sorvel: warning: writing '%s': %s\n", outputPath.c_str(), kind.loss);
 }
 
 AudioWriter::~AudioWriter() {

@@ -3,6 +3,8 @@
 // complete, so a failed render never leaves a half-written or clobbered file.
 #pragma once
 
+#include "tools/sorvel/files/output_format.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,14 +31,6 @@ void checkDistinctPaths(const std::string& inputPath, const std::string& outputP
 
 enum class SampleFormat { Float32, Float64 };
 
-// The libsndfile major format for OUT's extension (.wav, .w64, .aif/.aiff,
-// .caf, .au/.snd, .rf64; anything else is WAV) and the number of bytes of
-// audio data in `channels` channels. WAV's sizes are 32 bits: a whole file
-// (header and data) that would not fit makes it RF64 (WAV's 64-bit form), so
-// that every WAV that fits stays a plain WAV. AIFF and AU cannot hold more
-// and are refused with CommandError.
-int containerFormat(const std::string& outputPath, uint64_t dataBytes, int channels = 2);
-
 // From now on in this process, commit() refuses output holding a NaN or
 // infinite sample: renders do; tests writing such inputs on purpose do not.
 void refuseNonFiniteOutput();
@@ -44,13 +38,15 @@ void refuseNonFiniteOutput();
 class AudioWriter {
 public:
     // Opens OUT for `frames` frames before any audio is rendered, so a wrong
-    // OUT is reported first. Regular files get a temporary file beside them
+    // OUT is reported first, in the format `formatName` names, else the one
+    // its extension names (output_format.h); a format that loses something
+    // says what in a warning. Regular files get a temporary file beside them
     // (a short hidden name) that replaces them only when complete and keeps
     // their permissions; a read-only OUT is refused unless `force`. Devices,
     // FIFOs and sockets are written in place; one that cannot seek takes only
-    // the streamable .au container.
+    // a format that streams, and standard output also a WAV of unknown size.
     AudioWriter(const std::string& outputPath, int channels, int sampleRate, SampleFormat format,
-                int64_t frames, bool force = false);
+                int64_t frames, bool force = false, const std::string& formatName = "");
     ~AudioWriter(); // removes the temporary file unless commit() succeeded
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;

@@ -198,7 +198,7 @@ void renderWithAudioUnit(const RenderRequest& request) {
     applySettings(unit.get(), request.settings);
 
     AudioWriter writer(request.outputPath, input.channels(), input.sampleRate(),
-                       SampleFormat::Float32, length, request.force);
+                       SampleFormat::Float32, length, request.force, request.format);
     Progress progress("render", request.showProgress ? length : 0);
     std::vector<AudioBuffer> listStorage = bufferListStorage(channels);
     auto* list = new (listStorage.data()) AudioBufferList{};

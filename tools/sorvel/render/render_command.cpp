@@ -6,6 +6,7 @@
 #include "tools/sorvel/command_line/option_values.h"
 #include "tools/sorvel/command_line/setting_options.h"
 #include "tools/sorvel/files/audio_file.h"
+#include "tools/sorvel/files/output_format.h"
 #include "tools/sorvel/presets/preset_file.h"
 #include "tools/sorvel/render/automation_file.h"
 #include "tools/sorvel/render/plugin_kinds.h"
@@ -48,7 +49,7 @@ namespace {
 struct RenderOptions {
     std::vector<std::string> files;
     std::vector<std::string> set, setAt;
-    std::string block, srand, engine, noise, precision, preset, automation, outDir, jobs;
+    std::string block, srand, engine, noise, precision, preset, automation, outDir, jobs, format;
     std::string pluginPaths[std::size(kPluginKinds)];
     bool audioUnit = false, force = false;
 };
@@ -64,6 +65,11 @@ void addRenderOptions(CLI::App& render, RenderOptions& o) {
         ->type_name("N");
     render.add_option("--srand", o.srand, "seed rand() before the noise seeding")->type_name("N");
     render.add_flag("--force", o.force, "replace a read-only OUT");
+    render
+        .add_option("--format", o.format,
+                    "write OUT in this format (" + outputFormatNames() +
+                        "); default: the one its extension names, WAV without one")
+        ->type_name("NAME");
     render.add_option("--engine", o.engine, "built-in engine form")
         ->type_name("stereo32|stereo64|mono");
     render.add_option("--noise", o.noise, "built-in engine noise states")->type_name("S1[,S2...]");
@@ -103,6 +109,8 @@ RenderRequest renderRequest(const RenderOptions& o) {
     if (!o.precision.empty())
         r.precision = parsePrecision(o.precision);
     r.force = o.force;
+    if (!o.format.empty())
+        r.format = chooseOutputFormat("", o.format).name;
     r.audioUnit = o.audioUnit;
     for (size_t k = 0; k < std::size(kPluginKinds); ++k)
         if (!o.pluginPaths[k].empty()) {

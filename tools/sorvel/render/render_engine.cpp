@@ -81,7 +81,8 @@ void renderStereo(const RenderRequest& request, ControlSet controls, AudioReader
 
     const int64_t length = input.frames();
     ChangeSchedule schedule(request, length);
-    AudioWriter writer(request.outputPath, 2, input.sampleRate(), format, length, request.force);
+    AudioWriter writer(request.outputPath, 2, input.sampleRate(), format, length, request.force,
+                       request.format);
     Progress progress("render", request.showProgress ? length : 0);
     const auto capacity = size_t(std::min<int64_t>(request.blockSize, length));
     std::vector<Sample> left(capacity), right(capacity), block(2 * capacity);
@@ -126,7 +127,7 @@ void renderMono(const RenderRequest& request, ControlSet controls, AudioReader& 
     const int64_t length = input.frames();
     ChangeSchedule schedule(request, length);
     AudioWriter writer(request.outputPath, input.channels(), input.sampleRate(),
-                       SampleFormat::Float32, length, request.force);
+                       SampleFormat::Float32, length, request.force, request.format);
     Progress progress("render", request.showProgress ? length : 0);
     std::vector<float> block(size_t(std::min<int64_t>(request.blockSize, length)) * channels);
     for (int64_t start = 0, end = 0; start < length; start = end) {

@@ -35,7 +35,7 @@ void render(const RenderRequest& request, HostedPlugin& plugin, SamplePrecision 
 
     // OUT is opened before any audio is rendered: a wrong one is reported at once.
     AudioWriter writer(request.outputPath, input.channels, reader.sampleRate(), format,
-                       input.frames, request.force);
+                       input.frames, request.force, request.format);
     // No block is longer than the input, so the plug-in need not be told of more.
     const auto blockSize = int32_t(std::clamp<int64_t>(input.frames, 1, request.blockSize));
     plugin.prepare(double(reader.sampleRate()), blockSize, precision, initial);

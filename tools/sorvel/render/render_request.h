@@ -35,6 +35,7 @@ struct RenderRequest {
     std::vector<NamedControlChange> settings; // --set, all at frame 0, in command-line order
     int blockSize = 512;
     bool force = false; // --force: replace a read-only OUT
+    std::string format; // --format: the output format's name; empty: OUT's extension names it
     std::optional<unsigned> srandSeed;
     bool showProgress = true; // on a terminal; a batch shows its own
 
