@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -285,6 +286,64 @@ TEST(OutputHandling, BlockLongerThanTheFileAllocatesOnlyWhatIsNeeded) {
             arguments.push_back("mono");
         const CommandResult result = runCommand(arguments, limit);
         EXPECT_EQ(result.exitCode, 0) << result.output;
+    }
+}
+
+// What a header says about the length, against what the file holds: a
+// recorder that stopped before finishing its header leaves the data chunk
+// declaring 0 bytes; a copy cut inside a frame holds part of one; a writer to
+// a pipe leaves 0xFFFFFFFF, "unknown", and its file is whole. Each renders
+// every frame it holds, with a warning only where frames are missing or
+// undeclared, and counts the declared frames as the header does.
+TEST(OutputHandling, HeadersThatMiscountTheFramesAreReadAsTheFileHolds) {
+    ScratchFolder scratch;
+    const std::string whole = scratch.path("whole.wav");
+    writeFrames(whole, 2, 10000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::string bytes = contentOf(whole);
+    const size_t dataSize = bytes.find("data") + 4;
+    const auto withSizes = [&](uint32_t riff, uint32_t data, size_t keep) {
+        std::string edited = bytes.substr(0, keep);
+        for (int i = 0; i < 4; ++i) {
+            edited[4 + size_t(i)] = char((riff >> (8 * i)) & 0xFF);
+            edited[dataSize + size_t(i)] = char((data >> (8 * i)) & 0xFF);
+        }
+        return edited;
+    };
+    const uint32_t riffSize = uint32_t(bytes.size() - 8), dataBytes = 40000;
+    struct Case {
+        const char* name;
+        std::string content;
+        int64_t frames;
+        const char* warning; // null: none
+    };
+    const Case cases[] = {
+        {"unfinished.wav", withSizes(uint32_t(dataSize - 4), 0, bytes.size()), 10000,
+         "' has an unfinished header: its data chunk declares 0 frames, the file holds 10000; "
+         "rendering those 10000"},
+        {"cut-inside-a-frame.wav", withSizes(riffSize, dataBytes, dataSize + 4 + 4 * 2500 + 3),
+         2500,
+         "' is cut short: its header declares 10000 frames, the file holds 2500; rendering "
+         "those 2500"},
+        {"piped.wav", withSizes(0xFFFFFFFFu, 0xFFFFFFFFu, bytes.size()), 10000, nullptr},
+        {"empty.wav", withSizes(uint32_t(dataSize - 4), 0, dataSize + 4), 0, nullptr},
+    };
+    const std::string expected = scratch.path("expected.wav");
+    ASSERT_EQ(runSorvel({"render", whole, expected, "--srand", "2"}).exitCode, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = scratch.path(c.name), out = scratch.path("out.wav");
+        std::ofstream(input, std::ios::binary) << c.content;
+        const CommandResult result = runSorvel({"render", input, out, "--srand", "2"});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        if (c.warning != nullptr)
+            EXPECT_NE(result.output.find("sorvel: warning: '" + input + c.warning),
+                      std::string::npos)
+                << result.output;
+        else
+            EXPECT_EQ(result.output, "");
+        const std::vector<float> rendered = samplesOf(out), all = samplesOf(expected);
+        ASSERT_EQ(rendered.size(), size_t(2 * c.frames));
+        EXPECT_TRUE(std::equal(rendered.begin(), rendered.end(), all.begin()));
     }
 }
 

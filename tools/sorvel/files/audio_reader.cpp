@@ -3,8 +3,10 @@
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/files/short_input.h"
 #include "tools/sorvel/files/sound_file_open.h"
+#include "tools/sorvel/files/unfinished_wav.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace sorvel::cli {
 namespace {
@@ -68,6 +70,45 @@ AudioReader::AudioReader(const std::string& path) : path_(path) {
     channels_ = info.channels;
     sampleRate_ = info.samplerate;
     frames_ = info.frames;
+    if (frames_ == 0)
+        readWhatAnUnfinishedWavHolds(info);
+}
+
+// libsndfile reads a WAV whose data chunk declares 0 bytes as empty; opened
+// again as headerless audio from where its data starts, it gives the frames
+// the file holds.
+void AudioReader::readWhatAnUnfinishedWavHolds(const SF_INFO& info) {
+    const int container = info.format & SF_FORMAT_TYPEMASK;
+    const int64_t frameBytes = int64_t(info.channels) * bytesPerSample(info.format);
+    if ((container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) || frameBytes <= 0 ||
+        path_ == "-")
+        return;
+    const std::optional<UnfinishedWav> unfinished = findUnfinishedWav(path_);
+    if (!unfinished || unfinished->heldBytes < frameBytes)
+        return;
+    SF_INFO raw{};
+    raw.channels = info.channels;
+    raw.samplerate = info.samplerate;
+    raw.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | (info.format & SF_FORMAT_SUBMASK);
+    std::string failure;
+    SNDFILE* file = openSoundFile(path_, SFM_READ, raw, failure);
+    if (file == nullptr)
+        return;
+    sf_count_t start = unfinished->dataOffset;
+    // libsndfile moves to the new start only on a seek that changes its
+    // position, so the file is read from the new start after one that does.
+    if (sf_command(file, SFC_SET_RAW_START_OFFSET, &start, sizeof start) != 0 ||
+        sf_seek(file, 1, SEEK_SET) != 1 || sf_seek(file, 0, SEEK_SET) != 0) {
+        sf_close(file);
+        return;
+    }
+    sf_close(file_);
+    file_ = file;
+    frames_ = unfinished->heldBytes / frameBytes;
+    std::fprintf(stderr,
+                 "sorvel: warning: '%s' has an unfinished header: its data chunk declares 0 "
+                 "frames, the file holds %lld; rendering those %lld\n",
+                 path_.c_str(), static_cast<long long>(frames_), static_cast<long long>(frames_));
 }
 
 AudioReader::~AudioReader() {

@@ -30,6 +30,7 @@ public:
     void read(double* interleaved, int64_t frames);
 
 private:
+    void readWhatAnUnfinishedWavHolds(const SF_INFO& info);
     void check(int64_t wanted, int64_t got);
 
     std::string path_;

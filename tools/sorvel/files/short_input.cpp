@@ -42,7 +42,13 @@ std::optional<ShortInput> findShortInput(const std::string& log, int64_t frames,
             continue;
         const bool dataChunk = name == "data" || name == "SSND" || name == "Data Size";
         ShortInput shortInput{declared - present, -1};
-        if (frameBytes > 0)
+        // A data chunk's size is the header's own count of frames (AIFF's
+        // also holds two 4-byte fields); a whole file's size gives the frames
+        // the file would hold.
+        if (frameBytes > 0 && dataChunk)
+            shortInput.declaredFrames =
+                int64_t((declared - (name == "SSND" ? 8 : 0)) / uint64_t(frameBytes));
+        else if (frameBytes > 0)
             shortInput.declaredFrames =
                 frames + int64_t(shortInput.missingBytes / uint64_t(frameBytes));
         // The data chunk's own line is the most precise; the file's is a fallback.
