@@ -60,16 +60,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("doublePrecision", dither<sorvel::addDither>);
     benchmark::RegisterBenchmark("exactPathOnly", dither<exactPathOnly>);
 
-    // Short repetitions interleaved across the cases, fastest repetition counts
-    // (see engine_bench.cpp); command-line flags come later and win.
-    std::vector<char*> arguments = {argv[0]};
-    char repetitions[] = "--benchmark_repetitions=12";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char minTime[] = "--benchmark_min_time=0.05";
-    arguments.insert(arguments.end(), {repetitions, interleave, minTime});
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    initializeInterleaved(argc, argv, "0.05");
     RatioReporter reporter(kSamples);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

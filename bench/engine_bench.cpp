@@ -292,18 +292,7 @@ int main(int argc, char** argv) {
                 add(benchmarkName(p.processor, form, blockCase + "/" + std::to_string(block)),
                     p.body, rates[0], settings[0].controls, form, block);
 
-    // Defaults for a shared, noisy machine: short repetitions interleaved across
-    // all cases, so every case sees the same disturbances, and the fastest
-    // repetition of each counts. Flags given on the command line come later
-    // and win.
-    std::vector<char*> arguments = {argv[0]};
-    char repetitions[] = "--benchmark_repetitions=12";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char minTime[] = "--benchmark_min_time=0.03";
-    arguments.insert(arguments.end(), {repetitions, interleave, minTime});
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    initializeInterleaved(argc, argv, "0.03");
     RatioReporter reporter(kBlock);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

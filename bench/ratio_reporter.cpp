@@ -75,4 +75,14 @@ void RatioReporter::Finalize() {
     std::printf("(reference: %s)\n", results_.front().name.c_str());
 }
 
+void initializeInterleaved(int argc, char** argv, const char* minTime) {
+    std::string minTimeFlag = std::string("--benchmark_min_time=") + minTime;
+    char repetitions[] = "--benchmark_repetitions=12";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments = {argv[0], repetitions, interleave, minTimeFlag.data()};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+}
+
 } // namespace sorvel::bench

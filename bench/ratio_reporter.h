@@ -14,6 +14,12 @@ namespace sorvel::bench {
 
 inline constexpr const char* kFramesCounter = "frames";
 
+// benchmark::Initialize with the defaults for a shared, noisy machine: short
+// repetitions (`minTime` seconds each) interleaved across all cases, so that
+// every case sees the same disturbances and the fastest repetition of each
+// can count. Flags given on the command line come later and win.
+void initializeInterleaved(int argc, char** argv, const char* minTime);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(double framesPerIteration) : framesPerIteration_(framesPerIteration) {}

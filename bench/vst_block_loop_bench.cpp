@@ -139,24 +139,39 @@ std::vector<EqualizerUnderTest> equalizers() {
     };
 }
 
+// The fastest repetition of each, against LSP's, and the spread of its
+// repetitions (median / fastest - 1: what the load on the machine added).
+void printAgainstLsp(const RatioReporter& reporter) {
+    const std::vector<EqualizerUnderTest> all = equalizers();
+    const double lsp = reporter.fastest(all[2].benchmarkName);
+    std::printf("\nns per stereo frame (CPU, fastest repetition) and ratio to %s\n",
+                all[2].benchmarkName.c_str());
+    std::printf("%-36s %9s %7s %7s\n", "equalizer", "ns/frame", "x LSP", "spread");
+    for (const EqualizerUnderTest& eq : all)
+        std::printf("%-36s %9.2f %7.2f %6.1f%%\n", eq.benchmarkName.c_str(),
+                    reporter.fastest(eq.benchmarkName), reporter.fastest(eq.benchmarkName) / lsp,
+                    100.0 * reporter.spread(eq.benchmarkName));
+}
+
 } // namespace
 } // namespace sorvel::bench
 
 int main(int argc, char** argv) {
     using namespace sorvel::bench;
-    benchmark::Initialize(&argc, argv);
+    initializeInterleaved(argc, argv, "0.2");
     for (const EqualizerUnderTest& eq : equalizers()) {
         auto* registered =
             eq.precision == ProcessPrecision::Double
                 ? benchmark::RegisterBenchmark(eq.benchmarkName.c_str(), runBlocks<double>, eq)
                 : benchmark::RegisterBenchmark(eq.benchmarkName.c_str(), runBlocks<float>, eq);
-        registered->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+        registered->Unit(benchmark::kMicrosecond);
     }
-    std::printf("Stereo blocks of %d frames at %.0f Hz through the VST 2.4 record; the table\n"
-                "at the end gives CPU time per stereo frame relative to Sorvel.so (single).\n",
+    std::printf("Stereo blocks of %d frames at %.0f Hz through the VST 2.4 record, repetitions\n"
+                "interleaved; the tables at the end give CPU time per stereo frame.\n",
                 kBlockFrames, double(kSampleRate));
     RatioReporter reporter(kBlockFrames);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    printAgainstLsp(reporter);
     benchmark::Shutdown();
     return 0;
 }
