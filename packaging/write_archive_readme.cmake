@@ -50,3 +50,7 @@ string(REPLACE "@SORVEL_VERSION@" "${CPACK_PACKAGE_VERSION}" text "${text}")
 file(WRITE ${top}/README.txt.in "${text}")
 configure_file(${top}/README.txt.in ${top}/README.txt @ONLY NEWLINE_STYLE ${newline})
 file(REMOVE ${top}/README.txt.in)
+# The licence travels with the files it covers; the Debian package carries it
+# in its copyright file instead.
+configure_file(${SORVEL_PACKAGING_SOURCE_DIR}/../LICENSE ${top}/LICENSE.txt @ONLY
+    NEWLINE_STYLE ${newline})

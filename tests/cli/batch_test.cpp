@@ -84,7 +84,8 @@ TEST(Batch, RefusesBeforeRendering) {
     };
     const Case cases[] = {
         {{"render", a, a, "--out-dir", scratch.folder()}, "would both write"},
-        {{"render", a, "--out-dir", scratch.path("none")}, "not a folder"},
+        {{"render", a, "--out-dir", a}, "not a folder"},
+        {{"render", a, a, "--out-dir", scratch.path("none")}, "would both write"},
         {{"render", a, "--out-dir", scratch.folder(), "--jobs", "0"}, "--jobs"},
         {{"render", a, scratch.path("x.wav"), "--jobs", "2"}, "--out-dir"},
     };
@@ -95,6 +96,15 @@ TEST(Batch, RefusesBeforeRendering) {
         EXPECT_NE(result.output.find(tc.message), std::string::npos) << result.output;
         EXPECT_TRUE(scratch.entries().empty());
     }
+}
+
+TEST(Batch, MakesAMissingOutputFolder) {
+    ScratchFolder scratch;
+    const std::string out = scratch.path("new/eq");
+    const CommandResult batch = runSorvel({"render", kGolden + "stereo44k.wav", "--out-dir", out});
+    EXPECT_EQ(batch.exitCode, 0) << batch.output;
+    struct stat info {};
+    EXPECT_EQ(stat((out + "/stereo44k.wav").c_str(), &info), 0);
 }
 
 // An interrupt while several files are being written removes every one of

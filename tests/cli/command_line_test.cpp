@@ -1,5 +1,6 @@
 // The command line: help for every command, value errors as before, and
 // info --json that describes the engine and the plug-in alike.
+#include "product/contact.h"
 #include "product/parameters.h"
 #include "tests/support/command_runner.h"
 #include "tests/support/sorvel_tool.h"
@@ -98,6 +99,14 @@ TEST(CommandLine, HelpListsTheControls) {
             EXPECT_GT(line.size(), std::string(kParameterTable[i].name).size() + 20) << help;
         }
     }
+}
+
+TEST(CommandLine, VersionNamesTheLicence) {
+    const CommandResult result = runSorvel({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.output.find(std::string(product::kLicenseName) + " licence"),
+              std::string::npos)
+        << result.output;
 }
 
 // The word after a value option is its value whatever it looks like, and

@@ -207,8 +207,12 @@ def same_samples(a, b):
 def check_tool(failures, root, version, reference_sorvel, work):
     sorvel = os.path.join(root, "usr/bin/sorvel")
     code, output = run([sorvel, "--version"])
-    failures.check(code == 0 and output.strip() == "sorvel " + version,
+    failures.check(code == 0 and output.splitlines()[:1] == ["sorvel " + version]
+                   and "MIT licence" in output,
                    "installed sorvel --version printed %r" % output)
+    with open(os.path.join(root, "usr/share/doc/sorvel/copyright")) as f:
+        failures.check("License: Expat" in f.read(),
+                       "the copyright file does not grant the MIT (Expat) licence")
 
     demo = os.path.join(work, "demo")
     code, output = run([sorvel, "demo", demo])

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -22,13 +24,21 @@ std::string fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The folder and any missing folders above it, as `mkdir -p` makes them.
+void makeFolders(const std::string& path) {
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string folder = path.substr(0, end);
+        if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+            throw CommandError("cannot create '" + folder + "': " + std::strerror(errno));
+        if (end == std::string::npos)
+            return;
+    }
+}
+
 } // namespace
 
 int renderBatch(const RenderRequest& common, const std::vector<std::string>& inputs,
                 const std::string& outDir, int jobs, RenderFunction render) {
-    struct stat folder {};
-    if (stat(outDir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-        throw CommandError("--out-dir '" + outDir + "' is not a folder");
     std::map<std::string, std::string> claimed; // output name -> the input that gets it
     for (const std::string& input : inputs) {
         const std::string name = fileName(input);
@@ -39,6 +49,12 @@ int renderBatch(const RenderRequest& common, const std::vector<std::string>& inp
             throw CommandError("'" + at->second + "' and '" + input + "' would both write '" +
                                outDir + "/" + name + "'");
     }
+    // A missing folder is made, once nothing else stands in the way.
+    struct stat folder {};
+    if (stat(outDir.c_str(), &folder) != 0 && errno == ENOENT)
+        makeFolders(outDir);
+    if (stat(outDir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        throw CommandError("--out-dir '" + outDir + "' is not a folder");
 
     std::atomic<size_t> next{0};
     std::mutex reporting;

@@ -1,5 +1,7 @@
 #include "tools/sorvel/command_line/command_line.h"
 
+#include "product/contact.h"
+#include "product/identity.h"
 #include "product/version.h"
 #include "tools/sorvel/command_line/command.h"
 #include "tools/sorvel/command_line/command_error.h"
@@ -80,7 +82,10 @@ std::optional<int> answerAtOnce(const std::string& first) {
         return 0;
     }
     if (first == "--version") {
-        std::printf("sorvel %s\n", sorvel::product::kVersionText);
+        std::printf("sorvel %s\nCopyright 2026 %s. %s licence: %s\n%s\n",
+                    sorvel::product::kVersionText, sorvel::product::kVendor,
+                    sorvel::product::kLicenseName, sorvel::product::kLicenseUri,
+                    sorvel::product::kHomepage);
         return 0;
     }
     return std::nullopt;
