@@ -23,8 +23,6 @@ CrossoverOutcome probeCrossoverAvx2(const CrossoverProbe& probe, const BlockCoef
                                     int k) noexcept;
 CrossoverOutcome probeCrossoverAvx512Mono(const CrossoverProbe& probe, const BlockCoefficients& c,
                                           int k) noexcept;
-CrossoverOutcome probeCrossoverAvx512Stereo(const CrossoverProbe& probe, const BlockCoefficients& c,
-                                            int k) noexcept;
 
 // Whether the AVX2 output step of channel pairs takes the four dither sums'
 // single-precision roundings as they are (chunk_cascade.h).

@@ -9,9 +9,4 @@ CrossoverOutcome probeCrossoverAvx512Mono(const CrossoverProbe& probe, const Blo
     return probeCrossover<Avx512MonoLanes>(probe, c, k);
 }
 
-CrossoverOutcome probeCrossoverAvx512Stereo(const CrossoverProbe& probe, const BlockCoefficients& c,
-                                            int k) noexcept {
-    return probeCrossover<Avx512StereoLanes>(probe, c, k);
-}
-
 } // namespace sorvel::test

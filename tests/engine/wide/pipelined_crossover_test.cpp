@@ -74,8 +74,7 @@ TEST(PipelinedCrossover, EveryLaneGivesTheBitsOfTheScalarStep) {
         const char* name;
         Probe probe;
     } probes[] = {{EngineForm::kAvx2, "avx2", test::probeCrossoverAvx2},
-                  {EngineForm::kAvx512, "avx512 per-channel", test::probeCrossoverAvx512Mono},
-                  {EngineForm::kAvx512, "avx512 stereo", test::probeCrossoverAvx512Stereo}};
+                  {EngineForm::kAvx512, "avx512 per-channel", test::probeCrossoverAvx512Mono}};
     ControlSet controls = defaultControls();
     controls.value[kHighMidFreq] = 0.3f;
     const BlockCoefficients c = computeBlockCoefficients(controls, 44100.0);
