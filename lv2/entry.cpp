@@ -13,10 +13,11 @@ SorvelLv2* instanceOf(LV2_Handle handle) {
     return static_cast<SorvelLv2*>(handle);
 }
 
-const LV2_URID_Map* findUridMap(const LV2_Feature* const* features) {
+// The data of the host's feature `uri`, or null when it offers none.
+const void* findFeature(const LV2_Feature* const* features, const char* uri) {
     for (; features != nullptr && *features != nullptr; ++features) {
-        if (std::strcmp((*features)->URI, LV2_URID__map) == 0)
-            return static_cast<const LV2_URID_Map*>((*features)->data);
+        if (std::strcmp((*features)->URI, uri) == 0)
+            return (*features)->data;
     }
     return nullptr;
 }
@@ -24,7 +25,10 @@ const LV2_URID_Map* findUridMap(const LV2_Feature* const* features) {
 // Instantiation thread.
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
                        const LV2_Feature* const* features) {
-    return new (std::nothrow) SorvelLv2(rate, findUridMap(features));
+    return new (std::nothrow)
+        SorvelLv2(rate, static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map)),
+                  static_cast<const SorvelLv2InlineDisplay*>(
+                      findFeature(features, SORVEL_LV2_INLINEDISPLAY__queue_draw)));
 }
 
 // Instantiation thread.
@@ -64,9 +68,21 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
 
 const LV2_State_Interface kStateInterface = {save, restore};
 
+// The host's drawing thread (Ardour's GUI thread), never the audio thread.
+SorvelLv2InlineDisplayImageSurface* renderInlineDisplay(LV2_Handle handle, uint32_t maxWidth,
+                                                        uint32_t maxHeight) {
+    return instanceOf(handle)->renderInlineDisplay(maxWidth, maxHeight);
+}
+
+const SorvelLv2InlineDisplayInterface kInlineDisplayInterface = {renderInlineDisplay};
+
 // Any thread.
 const void* extensionData(const char* uri) {
-    return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kStateInterface : nullptr;
+    if (std::strcmp(uri, LV2_STATE__interface) == 0)
+        return &kStateInterface;
+    if (std::strcmp(uri, SORVEL_LV2_INLINEDISPLAY__interface) == 0)
+        return &kInlineDisplayInterface;
+    return nullptr;
 }
 
 const LV2_Descriptor kDescriptor = {product::kLv2Uri, instantiate, connectPort,  activate, run,

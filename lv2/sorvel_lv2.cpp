@@ -2,6 +2,8 @@
 
 #include "product/identity.h"
 
+#include <cstring>
+
 namespace sorvel::lv2 {
 namespace {
 
@@ -16,7 +18,10 @@ uint32_t bitsOf(float value) noexcept {
 static_assert(plugin_core::kLv2Lifecycle.controlTiming == plugin_core::ControlTiming::kBlockStart,
               "run() reads the control ports once, before the first frame");
 
-SorvelLv2::SorvelLv2(double rate, const LV2_URID_Map* map) noexcept {
+SorvelLv2::SorvelLv2(double rate, const LV2_URID_Map* map,
+                     const SorvelLv2InlineDisplay* drawRequests) noexcept
+    : queueDraw(drawRequests), lastRunControls(core.controls().snapshot()),
+      displayRate(plugin_core::pluginSampleRate(rate)) {
     core.setSampleRate(rate);
     for (uint32_t i = 0; i < uint32_t(kNumParameters); ++i)
         portBits[i] = bitsOf(core.controls().get(i));
@@ -54,6 +59,13 @@ void SorvelLv2::activate() noexcept {
 
 void SorvelLv2::run(uint32_t frames) noexcept {
     const ControlSet blockControls = takeControls();
+    // Bits, not values: the sound is a function of the bits. A restored
+    // state shows here too.
+    if (std::memcmp(&blockControls, &lastRunControls, sizeof blockControls) != 0) {
+        lastRunControls = blockControls;
+        if (queueDraw != nullptr && queueDraw->queue_draw != nullptr)
+            queueDraw->queue_draw(queueDraw->handle);
+    }
     if (inputs[0] == nullptr || inputs[1] == nullptr || outputs[0] == nullptr ||
         outputs[1] == nullptr)
         return;
@@ -70,6 +82,16 @@ void SorvelLv2::run(uint32_t frames) noexcept {
         }
         frames -= piece;
     } while (frames > 0);
+}
+
+SorvelLv2InlineDisplayImageSurface* SorvelLv2::renderInlineDisplay(uint32_t maxWidth,
+                                                                   uint32_t maxHeight) {
+    // No exception may cross into the host: a picture it cannot have is none.
+    try {
+        return display.render(core.controls().snapshot(), displayRate, maxWidth, maxHeight);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 } // namespace sorvel::lv2

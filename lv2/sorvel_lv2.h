@@ -2,6 +2,8 @@
 // audio inputs and two audio outputs, state through the state extension.
 #pragma once
 
+#include "lv2/inline_display/inline_display.h"
+#include "lv2/kit/inline_display.h"
 #include "lv2/kit/lv2_interface.h"
 #include "lv2/ports.h"
 #include "plugin_core/plugin_core.h"
@@ -13,8 +15,10 @@ namespace sorvel::lv2 {
 class SorvelLv2 {
 public:
     // Instantiation thread. `map` may be null: the instance then runs but
-    // cannot save or restore state.
-    SorvelLv2(double sampleRate, const LV2_URID_Map* map) noexcept;
+    // cannot save or restore state. `drawRequests` (the host's queue_draw)
+    // may be null: the host shows no inline display.
+    SorvelLv2(double sampleRate, const LV2_URID_Map* map,
+              const SorvelLv2InlineDisplay* drawRequests) noexcept;
 
     // Instantiation thread, never while run() runs.
     void connectPort(uint32_t port, void* data) noexcept;
@@ -23,8 +27,13 @@ public:
     void activate() noexcept;
 
     // Audio thread, one call at a time. The controls are read once, at the
-    // start of the call (kLv2Lifecycle).
+    // start of the call (kLv2Lifecycle); when they differ from those of the
+    // last call, the host is asked to draw the inline display again.
     void run(uint32_t frames) noexcept;
+
+    // The host's drawing thread, never the audio thread: the response curve
+    // of the controls of this moment, measured only when they changed.
+    SorvelLv2InlineDisplayImageSurface* renderInlineDisplay(uint32_t maxWidth, uint32_t maxHeight);
 
     // Instantiation thread (the state extension does not allow these
     // concurrently with run()).
@@ -47,6 +56,12 @@ private:
     uint32_t portBits[kNumParameters];
     LV2_URID controlsKey = 0;
     LV2_URID chunkType = 0;
+
+    const SorvelLv2InlineDisplay* queueDraw;
+    // The controls of the last run() call, as bits, for the redraw request.
+    ControlSet lastRunControls;
+    double displayRate;
+    InlineDisplay display;
 };
 
 } // namespace sorvel::lv2

@@ -2,6 +2,7 @@
 // from the product description and the plug-in's port layout, so the ports a
 // host reads can never disagree with the code. Usage: generate_ttl BUNDLE_DIR
 #include "lv2/bundle/turtle_text.h"
+#include "lv2/kit/inline_display.h"
 #include "lv2/ports.h"
 #include "plugin_core/value_text.h"
 #include "product/contact.h"
@@ -161,6 +162,9 @@ std::string plugin() {
     text += "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n";
     text += "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
     text += groupsAndUnit();
+    // lv2-dev does not describe Ardour's extension: say what its URIs are.
+    text += "<" + std::string(SORVEL_LV2_INLINEDISPLAY__interface) + "> a lv2:ExtensionData .\n";
+    text += "<" + std::string(SORVEL_LV2_INLINEDISPLAY__queue_draw) + "> a lv2:Feature .\n\n";
     text += kPlugin + "\n";
     // The manifest says lv2:Plugin; here only the class, which hosts show as
     // the category (Ardour takes the first type it finds).
@@ -176,8 +180,11 @@ std::string plugin() {
     text += "    rdfs:comment " + lv2::turtleString(product::kDescription) + " ;\n";
     text += "    lv2:minorVersion " + std::to_string(product::kLv2MinorVersion) + " ;\n";
     text += "    lv2:microVersion " + std::to_string(product::kLv2MicroVersion) + " ;\n";
-    text += "    lv2:optionalFeature lv2:hardRTCapable, urid:map ;\n";
-    text += "    lv2:extensionData state:interface ;\n";
+    // Ardour's inline display: the response curve in the mixer strip.
+    text += "    lv2:optionalFeature lv2:hardRTCapable, urid:map, <" +
+            std::string(SORVEL_LV2_INLINEDISPLAY__queue_draw) + "> ;\n";
+    text += "    lv2:extensionData state:interface, <" +
+            std::string(SORVEL_LV2_INLINEDISPLAY__interface) + "> ;\n";
     text += "    pg:mainInput " + kInputGroup + " ;\n";
     text += "    pg:mainOutput " + kOutputGroup + " ;\n";
     text += "    lv2:port\n";

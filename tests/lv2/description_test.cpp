@@ -84,6 +84,18 @@ TEST_F(Lv2Description, IsAReleaseWithLicenceAndMaintainer) {
     lilv_node_free(homepage);
 }
 
+// Ardour looks for both before it offers the plug-in's picture in the strip.
+TEST_F(Lv2Description, OffersTheInlineDisplay) {
+    const std::string display = "http://harrisonconsoles.com/lv2/inlinedisplay#";
+    EXPECT_TRUE(lilv_plugin_has_extension_data(plugin, node(display + "interface")));
+    LilvNodes* optional = lilv_plugin_get_optional_features(plugin);
+    EXPECT_TRUE(lilv_nodes_contains(optional, node(display + "queue_draw")));
+    lilv_nodes_free(optional);
+    LilvNodes* required = lilv_plugin_get_required_features(plugin);
+    EXPECT_EQ(lilv_nodes_size(required), 0u);
+    lilv_nodes_free(required);
+}
+
 TEST_F(Lv2Description, ControlsHaveCommentsUnitsAndGainsTheirLevels) {
     for (uint32_t index = 0; index < 8; ++index) {
         const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);

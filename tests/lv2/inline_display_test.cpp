@@ -5,12 +5,15 @@
 #include "lv2/inline_display/response_curve.h"
 #include "product/factory_presets.h"
 #include "product/parameters.h"
+#include "tests/lv2/loaded_lv2.h"
+#include "tests/support/control_values.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace sorvel::lv2 {
 namespace {
@@ -96,6 +99,52 @@ TEST(InlineDisplay, DrawsTheCurveOnItsScaleAndMeasuresOncePerSetting) {
     display.render(louder, 96000.0, 100, 30);
     EXPECT_EQ(display.measuredCurves(), 3);
     EXPECT_EQ(display.render(louder, 96000.0, 0, 30), nullptr);
+}
+
+// The row of the curve in the picture's first column (20 Hz), or -1.
+int curveRowAtLeft(const SorvelLv2InlineDisplayImageSurface& surface) {
+    const auto* pixels = reinterpret_cast<const uint32_t*>(surface.data);
+    for (int y = 0; y < surface.height; ++y)
+        if (pixels[y * (surface.stride / 4)] == kCurveColour)
+            return y;
+    return -1;
+}
+
+// Through the plug-in as Ardour drives it: the picture comes from the
+// extension data, shows the controls of this moment, and run() asks for a
+// new one through queue_draw whenever the controls it runs with change.
+TEST(Lv2InlineDisplay, ThePlugInDrawsItsControlsAndAsksForARedrawWhenOneChanges) {
+    test::LoadedLv2 plugin(48000.0);
+    ASSERT_NE(plugin.inlineDisplay(), nullptr);
+    std::vector<float> in(64, 0.0f), outLeft(64), outRight(64);
+    const auto run = [&] { plugin.run(in.data(), in.data(), outLeft.data(), outRight.data(), 64); };
+
+    run();
+    EXPECT_EQ(plugin.queueDrawCalls(), 0) << "nothing changed";
+    const SorvelLv2InlineDisplayImageSurface* surface = plugin.renderInlineDisplay(160, 200);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->width, 160);
+    EXPECT_EQ(surface->height, 90);
+    EXPECT_EQ(curveRowAtLeft(*surface), rowOfLevel(0.0, 90));
+
+    plugin.controlPorts[kBassGain] = 0.9f;
+    run();
+    EXPECT_EQ(plugin.queueDrawCalls(), 1);
+    run();
+    EXPECT_EQ(plugin.queueDrawCalls(), 1) << "the same controls again";
+    surface = plugin.renderInlineDisplay(160, 200);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_GE(curveRowAtLeft(*surface), 0);
+    EXPECT_LT(curveRowAtLeft(*surface), rowOfLevel(0.0, 90)) << "the bass is up";
+
+    // A restored state reaches the picture as a port change does.
+    std::map<LV2_URID, test::StoredProperty> store;
+    ASSERT_EQ(plugin.save(store), LV2_STATE_SUCCESS);
+    store.begin()->second.bytes = test::chunkOf(test::oddControls());
+    ASSERT_EQ(plugin.restore(store), LV2_STATE_SUCCESS);
+    run();
+    EXPECT_EQ(plugin.queueDrawCalls(), 2);
+    EXPECT_EQ(plugin.renderInlineDisplay(0, 90), nullptr);
 }
 
 } // namespace
