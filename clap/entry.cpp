@@ -30,7 +30,7 @@ const clapabi::Plugin* createPlugin(const clapabi::PluginFactory*, const clapabi
     void* storage = platform::allocateStorage(sizeof(SorvelClap));
     if (storage == nullptr)
         return nullptr;
-    return (new (storage) SorvelClap())->record();
+    return (new (storage) SorvelClap(host))->record();
 }
 
 const clapabi::PluginFactory kFactory = {pluginCount, descriptorAt, createPlugin};

@@ -1,11 +1,11 @@
 // clap.params: the eight controls with the product's names, range, default
-// and display text. Parameter ids are the parameter indexes.
+// and value texts in units (gains in dB, see plugin_core/value_text.h).
+// Parameter ids are the parameter indexes.
 #include "product/parameters.h"
 #include "clap/plugin_record.h"
 #include "clap/sorvel_clap.h"
-#include "plugin_core/decimal_text.h"
-#include "plugin_core/display_text.h"
 #include "plugin_core/host_text.h"
+#include "plugin_core/value_text.h"
 
 namespace sorvel::clap {
 namespace {
@@ -45,15 +45,19 @@ bool valueToText(const clapabi::Plugin*, clapabi::Id id, double value, char* buf
                  uint32_t capacity) {
     if (!isParameter(id) || capacity == 0)
         return false;
-    char text[plugin_core::kDisplayTextCapacity];
-    plugin_core::displayText(float(value), text);
+    char text[plugin_core::kValueTextCapacity];
+    plugin_core::valueText(int32_t(id), float(value), text);
     plugin_core::copyText(buffer, text, capacity - 1);
     return true;
 }
 
 // Main thread.
 bool textToValue(const clapabi::Plugin*, clapabi::Id id, const char* text, double* value) {
-    return isParameter(id) && plugin_core::parseDecimal(text, *value);
+    float control = 0.0f;
+    if (!isParameter(id) || !plugin_core::valueFromText(int32_t(id), text, control))
+        return false;
+    *value = double(control);
+    return true;
 }
 
 // Main thread while not processing, audio thread otherwise.

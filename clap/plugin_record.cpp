@@ -19,8 +19,8 @@ const clapabi::PluginDescriptor kDescriptor = {clapabi::kVersion,
                                                product::kClapFeatures};
 
 // Main thread.
-bool init(const clapabi::Plugin*) {
-    return true;
+bool init(const clapabi::Plugin* plugin) {
+    return SorvelClap::of(plugin).init();
 }
 
 // Main thread.

@@ -7,7 +7,15 @@ namespace sorvel::clap {
 static_assert(plugin_core::kClapLifecycle.controlTiming == plugin_core::ControlTiming::kEventFrame,
               "process() cuts blocks at event frames");
 
-SorvelClap::SorvelClap() noexcept : plugin(pluginRecord(this)), core(plugin_core::kClapLifecycle) {}
+SorvelClap::SorvelClap(const clapabi::Host* creator) noexcept
+    : plugin(pluginRecord(this)), host(creator), core(plugin_core::kClapLifecycle) {}
+
+bool SorvelClap::init() noexcept {
+    if (host->getExtension != nullptr)
+        hostParams =
+            static_cast<const clapabi::HostParams*>(host->getExtension(host, clapabi::kExtParams));
+    return true;
+}
 
 bool SorvelClap::activate(double rate) noexcept {
     core.setSampleRate(rate);

@@ -12,8 +12,12 @@ namespace sorvel::clap {
 
 class SorvelClap {
 public:
-    // The host is never called back: nothing here needs it.
-    SorvelClap() noexcept;
+    // Main thread. `creator` outlives the instance; it is asked for its
+    // extensions only from init() on, as CLAP allows.
+    explicit SorvelClap(const clapabi::Host* creator) noexcept;
+
+    // Main thread: finds what the plug-in asks of the host.
+    bool init() noexcept;
 
     // The record the host holds; its pluginData leads back here.
     const clapabi::Plugin* record() const noexcept { return &plugin; }
@@ -38,7 +42,8 @@ public:
     // Main thread. Parameter ids are the parameter indexes.
     bool getParameterValue(clapabi::Id id, double& value) const noexcept;
 
-    // Main thread.
+    // Main thread. A loaded state changes the values outside process, so the
+    // host is asked to read them again (clap.params rescan, main thread).
     bool saveState(const clapabi::OutputStream& stream) const noexcept;
     bool loadState(const clapabi::InputStream& stream) noexcept;
 
@@ -49,6 +54,8 @@ private:
                       uint32_t frames) noexcept;
 
     clapabi::Plugin plugin;
+    const clapabi::Host* host;
+    const clapabi::HostParams* hostParams = nullptr; // null when the host offers none
     plugin_core::PluginCore core;
 };
 

@@ -21,12 +21,16 @@ bool SorvelClap::saveState(const clapabi::OutputStream& stream) const noexcept {
 
 bool SorvelClap::loadState(const clapabi::InputStream& stream) noexcept {
     unsigned char chunk[plugin_core::kStateChunkBytes];
-    return plugin_core::readStateChunk(
-               [&stream](unsigned char* bytes, int64_t count) {
-                   return stream.read(&stream, bytes, uint64_t(count));
-               },
-               chunk) &&
-           core.controls().restoreState(chunk);
+    const bool loaded = plugin_core::readStateChunk(
+                            [&stream](unsigned char* bytes, int64_t count) {
+                                return stream.read(&stream, bytes, uint64_t(count));
+                            },
+                            chunk) &&
+                        core.controls().restoreState(chunk);
+    // Without this the host's sliders keep showing the values from before.
+    if (loaded && hostParams != nullptr && hostParams->rescan != nullptr)
+        hostParams->rescan(host, clapabi::kParamRescanValues);
+    return loaded;
 }
 
 namespace {

@@ -12,8 +12,8 @@ enum class ControlTiming {
     // Every change that arrives for a block applies from its first frame: a
     // block runs with one set of coefficients.
     kBlockStart,
-    // A change applies from its event's frame: the block is cut there, and
-    // each piece runs with the controls at its start.
+    // A change applies from its event's (or queue point's) frame: the block
+    // is cut there, and each piece runs with the controls at its start.
     kEventFrame,
 };
 
@@ -32,7 +32,7 @@ struct LifecycleRule {
 
 inline constexpr LifecycleRule kVst2Lifecycle = {ControlTiming::kBlockStart,
                                                  FilterClearing::kNever};
-inline constexpr LifecycleRule kVst3Lifecycle = {ControlTiming::kBlockStart,
+inline constexpr LifecycleRule kVst3Lifecycle = {ControlTiming::kEventFrame,
                                                  FilterClearing::kOnActivate};
 inline constexpr LifecycleRule kClapLifecycle = {ControlTiming::kEventFrame,
                                                  FilterClearing::kOnReset};

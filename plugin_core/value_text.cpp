@@ -6,6 +6,7 @@
 #include "plugin_core/decimal_text.h"
 #include "plugin_core/display_text.h"
 #include "product/parameters.h"
+#include "product/text.h"
 
 namespace sorvel::plugin_core {
 namespace {
@@ -128,8 +129,20 @@ bool valueFromText(int32_t parameter, const char* text, float& value) noexcept {
     double typed = 0.0;
     if (!typedNumber(text, gain, number) || !parseDecimal(number, typed))
         return false;
-    value =
-        gain ? gainForLevel(parameter, levelOfDecibels(typed)) : controlAtOrAbove(parameter, typed);
+    if (!gain) {
+        value = controlAtOrAbove(parameter, typed);
+        return true;
+    }
+    value = gainForLevel(parameter, levelOfDecibels(typed));
+    // The default's level lies a hair below unity, so the nearest control to
+    // "0 dB" lies a hair above it; typing the text the default shows gives
+    // the default itself.
+    const float defaultValue = kParameterTable[parameter].defaultValue;
+    char found[kValueTextCapacity], shownByDefault[kValueTextCapacity];
+    valueText(parameter, value, found);
+    valueText(parameter, defaultValue, shownByDefault);
+    if (product::sameText(found, shownByDefault))
+        value = defaultValue;
     return true;
 }
 

@@ -10,7 +10,8 @@
 // Typed texts: a number, for gains with or without "dB", clamped to the
 // control's range. The value returned is the control whose text is the
 // typed number's: for gains the control whose level is nearest the typed
-// level, for crossovers the smallest control at or above the typed number.
+// level (the default where that shows the default's text), for crossovers
+// the smallest control at or above the typed number.
 // So value -> text -> value -> text gives the first text back for every
 // control value in range, and the value moves by less than the text's last
 // digit.

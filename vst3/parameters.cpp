@@ -1,10 +1,10 @@
-// The controller's view of the eight controls: the product's names, no unit,
-// default 0.5, and the plug-in core's display text. The normalized value is
-// the control value itself, so plain and normalized values are the same.
+// The controller's view of the eight controls: the product's names, no unit
+// label, default 0.5, and the value texts in units (gains in dB, see
+// plugin_core/value_text.h). The normalized value is the control value
+// itself, so plain and normalized values are the same.
 #include "product/parameters.h"
-#include "plugin_core/decimal_text.h"
-#include "plugin_core/display_text.h"
 #include "plugin_core/host_text.h"
+#include "plugin_core/value_text.h"
 #include "vst3/sorvel_vst3.h"
 #include "vst3/text.h"
 
@@ -42,19 +42,19 @@ tresult SorvelVst3::getParamStringByValue(ParamID id, ParamValue valueNormalized
                                           String128 string) {
     if (!isParameter(id) || string == nullptr)
         return kInvalidArgument;
-    char text[plugin_core::kDisplayTextCapacity];
-    plugin_core::displayText(float(valueNormalized), text);
+    char text[plugin_core::kValueTextCapacity];
+    plugin_core::valueText(int32_t(id), float(valueNormalized), text);
     plugin_core::copyText(*reinterpret_cast<String128*>(string), text);
     return kResultOk;
 }
 
 tresult SorvelVst3::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
     char text[32];
-    double value = 0.0;
+    float value = 0.0f;
     if (!isParameter(id) || string == nullptr || !asciiFromUtf16(string, text) ||
-        !plugin_core::parseDecimal(text, value))
+        !plugin_core::valueFromText(int32_t(id), text, value))
         return kInvalidArgument;
-    valueNormalized = value;
+    valueNormalized = double(value);
     return kResultOk;
 }
 

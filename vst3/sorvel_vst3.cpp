@@ -2,11 +2,12 @@
 
 #include "platform/storage.h"
 #include "plugin_core/host_text.h"
+#include "vst3/parameter_schedule.h"
 
 namespace sorvel::vst3 {
 
-static_assert(plugin_core::kVst3Lifecycle.controlTiming == plugin_core::ControlTiming::kBlockStart,
-              "process() applies a block's changes before its first frame");
+static_assert(plugin_core::kVst3Lifecycle.controlTiming == plugin_core::ControlTiming::kEventFrame,
+              "process() cuts the block where a queue's point falls");
 
 namespace {
 
@@ -42,6 +43,8 @@ tresult SorvelVst3::queryInterface(const TUID iid, void** object) {
         *object = static_cast<IComponent*>(this);
     else if (sameUid(iid, IAudioProcessor::kIid))
         *object = static_cast<IAudioProcessor*>(this);
+    else if (sameUid(iid, IProcessContextRequirements::kIid))
+        *object = static_cast<IProcessContextRequirements*>(this);
     else if (sameUid(iid, IEditController::kIid))
         *object = static_cast<IEditController*>(this);
     else
@@ -155,33 +158,38 @@ uint32 SorvelVst3::getTailSamples() {
     return kNoTail;
 }
 
-// Every change takes effect at the block's start whatever its offset
-// (kVst3Lifecycle): each parameter ends at the value of its queue's last
-// point, queues taken in the host's order.
-void SorvelVst3::applyParameterChanges(IParameterChanges* changes) noexcept {
-    if (changes == nullptr)
-        return;
-    const int32 count = changes->getParameterCount();
-    for (int32 i = 0; i < count; ++i) {
-        IParamValueQueue* queue = changes->getParameterData(i);
-        if (queue == nullptr)
-            continue;
-        const int32 points = queue->getPointCount();
-        int32 offset = 0;
-        ParamValue value = 0.0;
-        if (points > 0 && queue->getPoint(points - 1, offset, value) == kResultOk)
-            core.controls().set(queue->getParameterId(), value);
-    }
+uint32 SorvelVst3::getProcessContextRequirements() {
+    return 0;
+}
+
+// Unknown ids and values that are not finite change nothing
+// (PluginControls::set).
+template <typename Sample>
+void SorvelVst3::renderWithChanges(IParameterChanges* changes, Sample* const (&inputs)[2],
+                                   Sample* const (&outputs)[2], int32 frames) noexcept {
+    runBlockWithChanges(
+        changes, frames, [this](ParamID id, ParamValue value) { core.controls().set(id, value); },
+        [&](int32 first, int32 count) {
+            const Sample* in[2] = {inputs[0] + first, inputs[1] + first};
+            Sample* out[2] = {outputs[0] + first, outputs[1] + first};
+            core.render(in, out, count);
+        });
 }
 
 tresult SorvelVst3::process(ProcessData& data) {
-    applyParameterChanges(data.inputParameterChanges);
-    // A block of no frames only delivers parameter changes.
+    IParameterChanges* const changes = data.inputParameterChanges;
+    float* const noSamples[2] = {nullptr, nullptr};
+    // A block of no frames only delivers parameter changes; so does a block
+    // whose buffers the plug-in cannot use, which it refuses.
+    const auto deliverOnly = [&](tresult result) {
+        renderWithChanges(changes, noSamples, noSamples, 0);
+        return result;
+    };
     if (data.numSamples == 0)
-        return kResultOk;
+        return deliverOnly(kResultOk);
     if (data.numSamples < 0 || data.numInputs < 1 || data.numOutputs < 1 ||
         data.inputs == nullptr || data.outputs == nullptr)
-        return kInvalidArgument;
+        return deliverOnly(kInvalidArgument);
     const AudioBusBuffers& input = data.inputs[0];
     AudioBusBuffers& output = data.outputs[0];
     if (data.symbolicSampleSize == kSample32) {
@@ -189,19 +197,17 @@ tresult SorvelVst3::process(ProcessData& data) {
         float* out[2];
         if (!stereoChannels(input, &input.channelBuffers32, in) ||
             !stereoChannels(output, &output.channelBuffers32, out))
-            return kInvalidArgument;
-        const float* source[2] = {in[0], in[1]};
-        core.render(source, out, data.numSamples);
+            return deliverOnly(kInvalidArgument);
+        renderWithChanges(changes, in, out, data.numSamples);
     } else if (data.symbolicSampleSize == kSample64) {
         double* in[2];
         double* out[2];
         if (!stereoChannels(input, &input.channelBuffers64, in) ||
             !stereoChannels(output, &output.channelBuffers64, out))
-            return kInvalidArgument;
-        const double* source[2] = {in[0], in[1]};
-        core.render(source, out, data.numSamples);
+            return deliverOnly(kInvalidArgument);
+        renderWithChanges(changes, in, out, data.numSamples);
     } else {
-        return kInvalidArgument;
+        return deliverOnly(kInvalidArgument);
     }
     output.silenceFlags = 0;
     return kResultOk;

@@ -15,7 +15,10 @@ namespace sorvel::vst3 {
 
 using namespace vst3abi;
 
-class SorvelVst3 final : public IComponent, public IAudioProcessor, public IEditController {
+class SorvelVst3 final : public IComponent,
+                         public IAudioProcessor,
+                         public IProcessContextRequirements,
+                         public IEditController {
 public:
     // Main thread. The caller holds the one reference.
     SorvelVst3() noexcept;
@@ -50,9 +53,14 @@ public:
     uint32 getLatencySamples() override;
     tresult setupProcessing(ProcessSetup& setup) override;
     tresult setProcessing(TBool state) override;
-    // Audio thread.
+    // Audio thread. The block is cut at every point of the parameter queues
+    // (kVst3Lifecycle), each piece running with the controls at its start.
     tresult process(ProcessData& data) override;
     uint32 getTailSamples() override;
+
+    // IProcessContextRequirements, main thread: nothing, as the sound never
+    // depends on tempo, position or transport.
+    uint32 getProcessContextRequirements() override;
 
     // IEditController, main thread.
     tresult setComponentState(IBStream* state) override;
@@ -71,7 +79,9 @@ public:
 private:
     ~SorvelVst3() = default; // only release() ends an instance
 
-    void applyParameterChanges(IParameterChanges* changes) noexcept;
+    template <typename Sample>
+    void renderWithChanges(IParameterChanges* changes, Sample* const (&inputs)[2],
+                           Sample* const (&outputs)[2], int32 frames) noexcept;
     tresult writeChunk(IBStream* stream) const noexcept;
     tresult readChunk(IBStream* stream) noexcept;
 

@@ -24,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClapRenderTest, ::testing::ValuesIn(standardRend
                          [](const auto& testInfo) { return caseName(testInfo.param); });
 
 // Every front end shows the same eight controls: `sorvel info` on the CLAP
-// file lists the VST plug-in's names, range, default and display text.
+// file lists the VST plug-in's names, range and default, and the display
+// text in units (a gain as its band's level).
 TEST(ClapInfo, ShowsTheEightControlsTheVstPluginShows) {
     const CommandResult result = runCommand({SORVEL_CLI, "info", "--clap", SORVEL_CLAP_FILE});
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -38,8 +39,8 @@ TEST(ClapInfo, ShowsTheEightControlsTheVstPluginShows) {
         "  0  Stereo In, 2 channels, stereo (main, 64-bit)",
         "  0  Stereo Out, 2 channels, stereo (main, 64-bit)",
         "parameters:   8",
-        "      0  High                              0          1        0.5  0.500000",
-        "      3  Bass                              0          1        0.5  0.500000",
+        "      0  High                              0          1        0.5  0.0 dB",
+        "      3  Bass                              0          1        0.5  0.0 dB",
         "      7  BassF                             0          1        0.5  0.500000",
     };
     for (const char* line : expected)

@@ -39,7 +39,7 @@ TEST_F(WindowsClapTest, ReportsTheEightControls) {
     report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
     for (const char* line :
          {"plugin id:    quellbrook.sorvel", "parameters:   8",
-          "      0  High                              0          1        0.5  0.500000",
+          "      0  High                              0          1        0.5  0.0 dB",
           "      7  BassF                             0          1        0.5  0.500000"})
         EXPECT_NE(report.find(std::string(line) + "\n"), std::string::npos)
             << "missing line: " << line << "\n"

@@ -168,17 +168,18 @@ TEST(CommandLine, InfoJsonForTheEngineAndThePlugIn) {
 }
 
 // Every format's plug-in shows the engine's eight controls: names, range,
-// default and display text.
+// default and display text (in VST3 and CLAP a gain shows its band's level).
 TEST(CommandLine, InfoJsonOfEveryPluginFormatShowsTheEngineControls) {
     const auto engine = nlohmann::json::parse(runSorvel({"info", "--json"}).output);
     struct Format {
         const char* option;
         const char* path;
         const char* pluginList; // where the plug-ins are listed; null: the document is one
+        bool showsUnits;
     };
-    const Format formats[] = {{"--vst", SORVEL_VST_SO, nullptr},
-                              {"--clap", SORVEL_CLAP_FILE, "plugins"},
-                              {"--vst3", SORVEL_VST3_BUNDLE, "classes"}};
+    const Format formats[] = {{"--vst", SORVEL_VST_SO, nullptr, false},
+                              {"--clap", SORVEL_CLAP_FILE, "plugins", true},
+                              {"--vst3", SORVEL_VST3_BUNDLE, "classes", true}};
     for (const Format& format : formats) {
         SCOPED_TRACE(format.option);
         const CommandResult result = runSorvel({"info", format.option, format.path, "--json"});
@@ -190,8 +191,12 @@ TEST(CommandLine, InfoJsonOfEveryPluginFormatShowsTheEngineControls) {
         ASSERT_EQ(parameters.size(), size_t(kNumParameters));
         for (int32_t i = 0; i < kNumParameters; ++i) {
             SCOPED_TRACE(kParameterTable[i].name);
-            for (const char* field : {"name", "minimum", "maximum", "default", "display"})
+            for (const char* field : {"name", "minimum", "maximum", "default"})
                 EXPECT_EQ(parameters[i][field], engine["parameters"][i][field]) << field;
+            if (format.showsUnits && i <= kBassGain)
+                EXPECT_EQ(parameters[i]["display"], "0.0 dB");
+            else
+                EXPECT_EQ(parameters[i]["display"], engine["parameters"][i]["display"]);
         }
     }
 }

@@ -96,7 +96,8 @@ TEST(ValueTextTest, ReadsWhatUsersTypeAndClampsItToTheRange) {
     const Case cases[] = {
         {kHighGain, "+4.3 dB", true, 0.65f, 0.66f}, {kHighGain, " 4.3dB ", true, 0.65f, 0.66f},
         {kHighGain, "4.3 DB", true, 0.65f, 0.66f},  {kHighGain, "4.3", true, 0.65f, 0.66f},
-        {kHighGain, "0", true, 0.5f, 0.5000002f},   {kHighGain, "+40 dB", true, 1.0f, 1.0f},
+        {kHighGain, "0", true, 0.5f, 0.5f},         {kHighGain, "+40 dB", true, 1.0f, 1.0f},
+        {kBassGain, "-0.04 dB", true, 0.5f, 0.5f},  {kLowMidGain, "0.1", true, 0.5f, 0.51f},
         {kHighGain, "-100", true, 0.0f, 0.0f},      {kHighGain, "dB", false, 0.0f, 0.0f},
         {kHighGain, "", false, 0.0f, 0.0f},         {kHighGain, "4.3 Hz", false, 0.0f, 0.0f},
         {kHighGain, "1e3", false, 0.0f, 0.0f},      {kHighFreq, "0.25", true, 0.25f, 0.25f},

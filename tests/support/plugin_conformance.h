@@ -17,6 +17,10 @@
 //                         formats port values itself)
 //   kShowsAnyValue        texts for values the plug-in does not hold (a VST
 //                         2.4 plug-in shows only its controls' values)
+//   kShowsUnits           band gains show their level in dB and typed texts
+//                         read back (VST3, CLAP); the adapter then also has
+//                         bool valueFromText(uint32_t index, const
+//                         std::string& text, double& value)
 // and a class Instance: one fresh plug-in instance, driven as its host drives
 // it, with
 //   void setControl(uint32_t index, double value)   a host's change, applied
@@ -54,6 +58,7 @@ struct FormatTraits {
     static constexpr bool kReadsLongerState = false;
     static constexpr bool kHasDisplayText = true;
     static constexpr bool kShowsAnyValue = true;
+    static constexpr bool kShowsUnits = false;
 };
 
 template <typename Format> class PluginConformance : public ::testing::Test {
@@ -150,20 +155,26 @@ TYPED_TEST_P(PluginConformance, UnknownControlsChangeNothing) {
     EXPECT_EQ(instance.saveState(), chunkOf(defaultControls()));
 }
 
-// The value itself, at most eight characters, fraction digits cut off.
+// The value itself, at most eight characters, fraction digits cut off; in
+// the formats that show units, a band gain as its band's level instead.
 TYPED_TEST_P(PluginConformance, DisplayTextsAreTheSameInEveryFormat) {
     if (!TypeParam::kHasDisplayText)
         GTEST_SKIP() << "the host formats values itself";
-    const struct {
+    struct Case {
         double value;
         const char* text;
-    } cases[] = {
+    };
+    const std::vector<Case> valueCases = {
         {0.5, "0.500000"},     {0.7, "0.699999"},  {0.1, "0.100000"}, {1.5, "1.500000"},
         {123.456, "123.4560"}, {-1.0, "-1.00000"}, {1e9, "Huge!"},
     };
+    const std::vector<Case> levelCases = {
+        {0.0, "-9.0 dB"}, {0.25, "-5.6 dB"}, {0.5, "0.0 dB"}, {0.7, "+5.7 dB"}, {1.0, "+15.2 dB"},
+    };
     typename TestFixture::Instance instance;
     for (uint32_t index = 0; index < uint32_t(kNumParameters); ++index) {
-        for (const auto& c : cases) {
+        const bool level = TypeParam::kShowsUnits && int32_t(index) <= kBassGain;
+        for (const Case& c : level ? levelCases : valueCases) {
             SCOPED_TRACE(std::string(kParameterTable[index].name) + " " + c.text);
             EXPECT_EQ(instance.valueText(index, c.value), c.text);
         }
@@ -172,6 +183,50 @@ TYPED_TEST_P(PluginConformance, DisplayTextsAreTheSameInEveryFormat) {
         }
     }
     EXPECT_EQ(instance.valueText(8, 0.5), "");
+}
+
+// What a user types into a host's field reads back: value -> text -> value
+// -> text gives the first text, for every parameter across its range; gains
+// take a number of dB with or without the unit, crossovers the control value,
+// both clamped to the range; what is not a number is refused.
+TYPED_TEST_P(PluginConformance, TypedTextsRoundTripForEveryParameter) {
+    if constexpr (!TypeParam::kShowsUnits) {
+        GTEST_SKIP() << "the format's texts are the values themselves";
+    } else {
+        typename TestFixture::Instance instance;
+        for (uint32_t index = 0; index < uint32_t(kNumParameters); ++index) {
+            SCOPED_TRACE(kParameterTable[index].name);
+            for (int step = 0; step <= 200; ++step) {
+                const double value = double(float(step) / 200.0f);
+                const std::string text = instance.valueText(index, value);
+                double typed = -1.0;
+                ASSERT_TRUE(instance.valueFromText(index, text, typed)) << text;
+                EXPECT_EQ(instance.valueText(index, typed), text) << value;
+            }
+        }
+        struct Typed {
+            uint32_t index;
+            const char* text;
+            bool accepted;
+            const char* shown; // the text of the value read
+        };
+        const Typed cases[] = {
+            {kHighGain, "+4.3 dB", true, "+4.3 dB"}, {kBassGain, "-3db", true, "-3.0 dB"},
+            {kHighMidGain, " 6 ", true, "+6.0 dB"},  {kLowMidGain, "99 dB", true, "+15.2 dB"},
+            {kHighGain, "-99", true, "-9.0 dB"},     {kHighFreq, "0.25", true, "0.250000"},
+            {kBassFreq, "7", true, "1.000000"},      {kLowMidFreq, "-1", true, "0.000000"},
+            {kHighGain, "loud", false, ""},          {kHighFreq, "0.5 dB", false, ""},
+            {kHighMidFreq, "", false, ""},           {8, "0.5", false, ""},
+        };
+        for (const Typed& c : cases) {
+            SCOPED_TRACE(std::to_string(c.index) + " \"" + c.text + "\"");
+            double value = -7.0;
+            ASSERT_EQ(instance.valueFromText(c.index, c.text, value), c.accepted);
+            if (c.accepted) {
+                EXPECT_EQ(instance.valueText(c.index, value), c.shown);
+            }
+        }
+    }
 }
 
 // However a host cuts the audio into blocks, the samples are the engine's
@@ -213,6 +268,7 @@ REGISTER_TYPED_TEST_SUITE_P(PluginConformance, StateRoundTripsEveryControlBitFor
                             NonFiniteValuesAreRefusedWithTheControlsUnchanged,
                             MalformedStateIsRefusedWithTheControlsUnchanged,
                             UnknownControlsChangeNothing, DisplayTextsAreTheSameInEveryFormat,
+                            TypedTextsRoundTripForEveryParameter,
                             RendersTheEnginesSamplesInAnyBlockSizes);
 
 } // namespace sorvel::test

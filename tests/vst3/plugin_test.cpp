@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace sorvel::test {
 namespace {
 
 struct Vst3Format : FormatTraits {
+    static constexpr bool kShowsUnits = true;
     class Instance {
     public:
         Instance() : module_(SORVEL_VST3_BUNDLE), instance_(module_, 0) {}
@@ -28,6 +30,9 @@ struct Vst3Format : FormatTraits {
         }
         std::string valueText(uint32_t index, double value) {
             return instance_.valueText(index, value);
+        }
+        bool valueFromText(uint32_t index, const std::string& text, double& value) {
+            return instance_.valueFromText(index, text, value);
         }
         void prepare() { instance_.prepare(kConformanceRate, 4096, SampleSize::Bits32); }
         void process(const float* left, const float* right, float* outLeft, float* outRight,
@@ -112,27 +117,47 @@ TEST_F(Vst3PluginTest, ParametersMirrorTheVstPlugin) {
     EXPECT_NE(instance.controller().getParameterInfo(-1, info), kResultOk);
 }
 
-TEST_F(Vst3PluginTest, ValueByStringReadsPlainDecimals) {
+// Texts a host hands over in UTF-16: ASCII only, as the texts the plug-in
+// shows are (the typed-text rules are the conformance suite's).
+TEST_F(Vst3PluginTest, ValueByStringReadsAsciiTextsOfKnownParameters) {
     Vst3Instance instance(module, 0);
     const struct {
+        ParamID id;
         const char16_t* text;
         bool accepted;
         double value;
-    } cases[] = {{u"0.25", true, 0.25},    {u"1", true, 1.0},      {u"-0.5", true, -0.5},
-                 {u"abc", false, 0.0},     {u"0.5dB", false, 0.0}, {u"", false, 0.0},
-                 {u"0.\u00e9", false, 0.0}};
+    } cases[] = {
+        {6, u"0.25", true, 0.25},      {6, u"1", true, 1.0},      {6, u"-0.5", true, 0.0},
+        {6, u"abc", false, 0.0},       {6, u"0.5dB", false, 0.0}, {6, u"", false, 0.0},
+        {6, u"0.\u00e9", false, 0.0},  {2, u"0 dB", true, 0.5},   {2, u"+40 dB", true, 1.0},
+        {2, u"0 d\u00e9", false, 0.0}, {8, u"0.5", false, 0.0}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.value));
         double value = -9.0;
         std::u16string text = c.text;
-        const tresult result = instance.controller().getParamValueByString(2, text.data(), value);
+        const tresult result =
+            instance.controller().getParamValueByString(c.id, text.data(), value);
         EXPECT_EQ(result == kResultOk, c.accepted);
         if (c.accepted) {
             EXPECT_EQ(value, c.value);
         }
     }
-    double value = 0.0;
-    std::u16string text = u"0.5";
-    EXPECT_NE(instance.controller().getParamValueByString(8, text.data(), value), kResultOk);
+}
+
+// Steinberg's validator asks every processor of SDK 3.7 and later which
+// fields of the process context it reads; Sorvel reads none.
+TEST_F(Vst3PluginTest, OffersProcessContextRequirementsAndNeedsNoContext) {
+    Vst3Instance instance(module, 0);
+    for (FUnknown* asked : {static_cast<FUnknown*>(&instance.component()),
+                            static_cast<FUnknown*>(&instance.processor())}) {
+        void* object = nullptr;
+        ASSERT_EQ(asked->queryInterface(IProcessContextRequirements::kIid.bytes, &object),
+                  kResultOk);
+        ASSERT_NE(object, nullptr);
+        auto* requirements = static_cast<IProcessContextRequirements*>(object);
+        EXPECT_EQ(requirements->getProcessContextRequirements(), 0u);
+        requirements->release();
+    }
 }
 
 TEST_F(Vst3PluginTest, StateOfBothPartsRoundTripsEveryControlBitForBit) {
@@ -337,10 +362,10 @@ TEST_F(Vst3PluginTest, BlocksWithoutAStereoPairAreRefused) {
     }
 }
 
-// However a host places points inside a block, the block runs with each
-// parameter's last value from its first frame, as a VST 2.4 host's
-// setParameter calls before the block would make it.
-TEST_F(Vst3PluginTest, ChangesInsideABlockTakeEffectAtItsStart) {
+// However a host places points inside a block, each takes effect from its
+// own frame: the block is cut at every point, in frame order, and each piece
+// runs with the controls at its start, as the CLAP plug-in cuts at events.
+TEST_F(Vst3PluginTest, ChangesInsideABlockTakeEffectAtTheirFrames) {
     constexpr uint32_t kFrames = 200;
     constexpr double kRate = 44100.0;
     std::srand(77);
@@ -350,28 +375,42 @@ TEST_F(Vst3PluginTest, ChangesInsideABlockTakeEffectAtItsStart) {
     StereoEngine reference;
     resetStereoEngine(reference, std::rand);
 
-    ControlSet controls = defaultControls();
     ParameterChanges changes;
     changes.add(0, 150, 0.9); // High, late in the block
-    changes.add(6, 10, 0.2);  // LMidF, three points: the last counts
+    changes.add(6, 10, 0.2);  // LMidF, three points
     changes.add(6, 90, 0.45);
     changes.add(6, 199, 0.8);
     changes.add(3, 0, 0.0);
-    controls.value[0] = 0.9f;
-    controls.value[6] = 0.8f;
-    controls.value[3] = 0.0f;
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE("block " + std::to_string(round));
-        StereoBlock<double> block(kFrames), expected(kFrames);
-        ASSERT_EQ(instance.process(SampleSize::Bits64, block.inputs(), block.outputs(), kFrames,
-                                   round == 0 ? &changes : nullptr),
-                  kResultOk);
-        const double* in[2] = {expected.left.data(), expected.right.data()};
-        double* out[2] = {expected.outLeft.data(), expected.outRight.data()};
-        processStereoDouble(reference, controls, kRate, in, out, int32_t(kFrames));
-        EXPECT_TRUE(bitsEqual(block.outLeft, expected.outLeft));
-        EXPECT_TRUE(bitsEqual(block.outRight, expected.outRight));
+    // Where the pieces start, and the change due there.
+    const struct {
+        uint32_t start;
+        int32_t parameter;
+        float value;
+    } pieces[] = {{0, 3, 0.0f}, {10, 6, 0.2f}, {90, 6, 0.45f}, {150, 0, 0.9f}, {199, 6, 0.8f}};
+    ControlSet controls = defaultControls();
+    StereoBlock<double> block(kFrames), expected(kFrames);
+    ASSERT_EQ(
+        instance.process(SampleSize::Bits64, block.inputs(), block.outputs(), kFrames, &changes),
+        kResultOk);
+    for (size_t p = 0; p < std::size(pieces); ++p) {
+        const uint32_t start = pieces[p].start;
+        const uint32_t end = p + 1 < std::size(pieces) ? pieces[p + 1].start : kFrames;
+        controls.value[pieces[p].parameter] = pieces[p].value;
+        const double* in[2] = {expected.left.data() + start, expected.right.data() + start};
+        double* out[2] = {expected.outLeft.data() + start, expected.outRight.data() + start};
+        processStereoDouble(reference, controls, kRate, in, out, int32_t(end - start));
     }
+    EXPECT_TRUE(bitsEqual(block.outLeft, expected.outLeft));
+    EXPECT_TRUE(bitsEqual(block.outRight, expected.outRight));
+
+    // The next block runs on with every parameter's last value.
+    StereoBlock<double> next(kFrames), nextExpected(kFrames);
+    ASSERT_EQ(instance.process(SampleSize::Bits64, next.inputs(), next.outputs(), kFrames, nullptr),
+              kResultOk);
+    const double* in[2] = {nextExpected.left.data(), nextExpected.right.data()};
+    double* out[2] = {nextExpected.outLeft.data(), nextExpected.outRight.data()};
+    processStereoDouble(reference, controls, kRate, in, out, int32_t(kFrames));
+    EXPECT_TRUE(bitsEqual(next.outLeft, nextExpected.outLeft));
 }
 
 // A block of no frames only delivers parameter changes (a host's flush).

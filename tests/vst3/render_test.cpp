@@ -24,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Vst3RenderTest, ::testing::ValuesIn(standardRend
                          [](const auto& testInfo) { return caseName(testInfo.param); });
 
 // Every front end shows the same eight controls: `sorvel info` on the bundle
-// lists the VST plug-in's names, default and display text.
+// lists the VST plug-in's names and default, and the display text in units
+// (a gain as its band's level).
 TEST(Vst3Info, ShowsTheEightControlsTheVstPluginShows) {
     const CommandResult result = runCommand({SORVEL_CLI, "info", "--vst3", SORVEL_VST3_BUNDLE});
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -40,7 +41,7 @@ TEST(Vst3Info, ShowsTheEightControlsTheVstPluginShows) {
         "  0  Stereo In, 2 channels (main, active)",
         "  0  Stereo Out, 2 channels (main, active)",
         "parameters:   8",
-        "      0  High                                     0.5  0.500000",
+        "      0  High                                     0.5  0.0 dB",
         "      7  BassF                                    0.5  0.500000",
     };
     for (const char* line : expected)

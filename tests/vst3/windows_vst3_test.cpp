@@ -73,7 +73,7 @@ TEST_F(WindowsVst3Test, ReportsTheEightControls) {
     report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());
     for (const char* line : {"class id:     499079CAA81F4E4B84E90557246577D6", "parameters:   8",
                              "controller:   the component itself",
-                             "      0  High                                     0.5  0.500000",
+                             "      0  High                                     0.5  0.0 dB",
                              "      7  BassF                                    0.5  0.500000"})
         EXPECT_NE(report.find(std::string(line) + "\n"), std::string::npos)
             << "missing line: " << line << "\n"
