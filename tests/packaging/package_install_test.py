@@ -176,9 +176,13 @@ def check_contents(failures, entries, bundles, page_built):
 
 
 def check_lintian(failures, deb):
-    code, output = run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", deb])
+    # -I: the hardening tags are informational, and none may remain.
+    code, output = run(["lintian", "-I", "--fail-on", "error", "--tag-display-limit", "0", deb])
     print(output.rstrip() or "lintian: no tags")
     failures.check(code == 0, "lintian reports errors (exit status %d)" % code)
+    hardening = [line for line in output.splitlines() if ": hardening-" in line]
+    failures.check(not hardening, "lintian finds binaries without Debian's hardening: %r"
+                   % hardening)
 
 
 def installed_on_machine():
