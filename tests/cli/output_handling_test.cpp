@@ -294,7 +294,8 @@ TEST(OutputHandling, BlockLongerThanTheFileAllocatesOnlyWhatIsNeeded) {
 // declaring 0 bytes; a copy cut inside a frame holds part of one; a writer to
 // a pipe leaves 0xFFFFFFFF, "unknown", and its file is whole. Each renders
 // every frame it holds, with a warning only where frames are missing or
-// undeclared, and counts the declared frames as the header does.
+// undeclared, and counts the declared frames as the header does, from a file
+// or from a pipe alike.
 TEST(OutputHandling, HeadersThatMiscountTheFramesAreReadAsTheFileHolds) {
     ScratchFolder scratch;
     const std::string whole = scratch.path("whole.wav");
@@ -329,22 +330,28 @@ TEST(OutputHandling, HeadersThatMiscountTheFramesAreReadAsTheFileHolds) {
     };
     const std::string expected = scratch.path("expected.wav");
     ASSERT_EQ(runSorvel({"render", whole, expected, "--srand", "2"}).exitCode, 0);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string input = scratch.path(c.name), out = scratch.path("out.wav");
-        std::ofstream(input, std::ios::binary) << c.content;
-        const CommandResult result = runSorvel({"render", input, out, "--srand", "2"});
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        if (c.warning != nullptr)
-            EXPECT_NE(result.output.find("sorvel: warning: '" + input + c.warning),
-                      std::string::npos)
-                << result.output;
-        else
-            EXPECT_EQ(result.output, "");
-        const std::vector<float> rendered = samplesOf(out), all = samplesOf(expected);
-        ASSERT_EQ(rendered.size(), size_t(2 * c.frames));
-        EXPECT_TRUE(std::equal(rendered.begin(), rendered.end(), all.begin()));
-    }
+    // Each also through a pipe, as `ffmpeg ... -f wav - | sorvel render - ...` hands it over.
+    for (const Case& c : cases)
+        for (const bool piped : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (piped ? " through a pipe" : ""));
+            const std::string input = scratch.path(c.name), out = scratch.path("out.wav");
+            std::ofstream(input, std::ios::binary) << c.content;
+            const std::string named = piped ? "-" : input;
+            const CommandResult result =
+                piped ? runCommand({"sh", "-c", "cat \"$0\" | \"$1\" render - \"$2\" --srand 2",
+                                    input, SORVEL_TOOL, out})
+                      : runSorvel({"render", input, out, "--srand", "2"});
+            EXPECT_EQ(result.exitCode, 0) << result.output;
+            if (c.warning != nullptr)
+                EXPECT_NE(result.output.find("sorvel: warning: '" + named + c.warning),
+                          std::string::npos)
+                    << result.output;
+            else
+                EXPECT_EQ(result.output, "");
+            const std::vector<float> rendered = samplesOf(out), all = samplesOf(expected);
+            ASSERT_EQ(rendered.size(), size_t(2 * c.frames));
+            EXPECT_TRUE(std::equal(rendered.begin(), rendered.end(), all.begin()));
+        }
 }
 
 } // namespace

@@ -5,7 +5,12 @@
 #include "tools/sorvel/files/sound_file_open.h"
 #include "tools/sorvel/files/unfinished_wav.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace sorvel::cli {
@@ -54,17 +59,66 @@ void warnIfShort(SNDFILE* file, const SF_INFO& info, const std::string& path) {
                      held.c_str());
 }
 
+// A pipe cannot seek, and libsndfile measures a WAV whose sizes are unknown
+// (0xFFFFFFFF, as ffmpeg and this tool write them to a pipe) only in a file
+// it can seek in. So standard input that is a pipe is copied to an unnamed
+// temporary file first: the length on disk grows with the input, the memory
+// held does not.
+std::FILE* spoolStandardInput(const std::string& path) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                       "/.sorvel-input-XXXXXX";
+    const int descriptor = mkstemp(name.data());
+    // Unnamed at once: nothing is left behind, however the tool ends.
+    std::FILE* spool = descriptor < 0 ? nullptr : fdopen(descriptor, "w+b");
+    if (descriptor >= 0)
+        unlink(name.c_str());
+    if (spool == nullptr) {
+        const int error = errno;
+        if (descriptor >= 0)
+            close(descriptor);
+        throw CommandError("cannot read '" + path +
+                           "': no temporary file to hold it in: " + std::strerror(error));
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || std::fwrite(buffer, 1, size_t(got), spool) != size_t(got)) {
+            const int error = errno;
+            std::fclose(spool);
+            throw CommandError("cannot read '" + path + "': " + std::strerror(error));
+        }
+    }
+    if (std::fflush(spool) != 0) {
+        const int error = errno;
+        std::fclose(spool);
+        throw CommandError("cannot read '" + path + "': " + std::strerror(error));
+    }
+    return spool;
+}
+
 } // namespace
 
-AudioReader::AudioReader(const std::string& path) : path_(path) {
+AudioReader::AudioReader(const std::string& path) : path_(path), openedPath_(path) {
+    if (path == "-" && lseek(STDIN_FILENO, 0, SEEK_CUR) < 0) {
+        spool_ = spoolStandardInput(path);
+        openedPath_ = "/proc/self/fd/" + std::to_string(fileno(spool_));
+    }
     SF_INFO info{};
     std::string failure;
-    file_ = openSoundFile(path, SFM_READ, info, failure);
-    if (file_ == nullptr)
+    file_ = openSoundFile(openedPath_, SFM_READ, info, failure);
+    if (file_ == nullptr) {
+        closeSpool();
         throw CommandError("cannot read '" + path + "': " + failure);
+    }
     warnIfShort(file_, info, path);
     if (info.samplerate <= 0) {
         sf_close(file_);
+        closeSpool();
         throw CommandError("'" + path + "' has no valid sample rate");
     }
     channels_ = info.channels;
@@ -81,9 +135,9 @@ void AudioReader::readWhatAnUnfinishedWavHolds(const SF_INFO& info) {
     const int container = info.format & SF_FORMAT_TYPEMASK;
     const int64_t frameBytes = int64_t(info.channels) * bytesPerSample(info.format);
     if ((container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) || frameBytes <= 0 ||
-        path_ == "-")
+        openedPath_ == "-")
         return;
-    const std::optional<UnfinishedWav> unfinished = findUnfinishedWav(path_);
+    const std::optional<UnfinishedWav> unfinished = findUnfinishedWav(openedPath_);
     if (!unfinished || unfinished->heldBytes < frameBytes)
         return;
     SF_INFO raw{};
@@ -91,7 +145,7 @@ void AudioReader::readWhatAnUnfinishedWavHolds(const SF_INFO& info) {
     raw.samplerate = info.samplerate;
     raw.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | (info.format & SF_FORMAT_SUBMASK);
     std::string failure;
-    SNDFILE* file = openSoundFile(path_, SFM_READ, raw, failure);
+    SNDFILE* file = openSoundFile(openedPath_, SFM_READ, raw, failure);
     if (file == nullptr)
         return;
     sf_count_t start = unfinished->dataOffset;
@@ -113,6 +167,13 @@ void AudioReader::readWhatAnUnfinishedWavHolds(const SF_INFO& info) {
 
 AudioReader::~AudioReader() {
     sf_close(file_);
+    closeSpool();
+}
+
+void AudioReader::closeSpool() {
+    if (spool_ != nullptr)
+        std::fclose(spool_);
+    spool_ = nullptr;
 }
 
 void AudioReader::read(float* interleaved, int64_t frames) {

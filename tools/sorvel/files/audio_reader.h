@@ -5,13 +5,16 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace sorvel::cli {
 
 class AudioReader {
 public:
-    // Opens `path` ("-" is standard input) and reads its header. An input
+    // Opens `path` ("-" is standard input; a pipe there is first copied to a
+    // temporary file, so that a stream of unknown length can be measured) and
+    // reads its header. An input
     // shorter than its header declares is read as far as it goes, with a
     // warning on standard error that says how much is missing. Throws
     // CommandError when the file cannot be read or has no valid sample rate.
@@ -32,8 +35,11 @@ public:
 private:
     void readWhatAnUnfinishedWavHolds(const SF_INFO& info);
     void check(int64_t wanted, int64_t got);
+    void closeSpool();
 
-    std::string path_;
+    std::string path_;       // as the user named it, for messages
+    std::string openedPath_; // what is opened: `path_`, or the spool of a piped input
+    std::FILE* spool_ = nullptr;
     SNDFILE* file_ = nullptr;
     int channels_ = 0;
     int sampleRate_ = 0;
