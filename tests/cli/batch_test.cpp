@@ -109,6 +109,49 @@ TEST(Batch, MakesAMissingOutputFolder) {
 
 // An interrupt while several files are being written removes every one of
 // their temporary files.
+// On a terminal a batch shows one progress line that counts frames, so it
+// moves while a file renders; each file's line starts at the first column,
+// with the progress erased before it rather than run into it.
+TEST(Batch, ProgressCountsFramesAndKeepsClearOfTheFileLines) {
+    ScratchFolder scratch;
+    const std::string out = scratch.path("out");
+    const std::vector<std::string> inputs = {scratch.path("a.wav"), scratch.path("b.wav")};
+    for (const std::string& input : inputs) {
+        SF_INFO info{0, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0, 0};
+        SNDFILE* file = sf_open(input.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        const std::vector<float> threeSeconds(2 * 3 * 44100, 0.25f);
+        EXPECT_EQ(sf_writef_float(file, threeSeconds.data(), 3 * 44100), 3 * 44100);
+        sf_close(file);
+    }
+    // `script` gives the tool a terminal and records what it shows.
+    std::string command = std::string("'") + SORVEL_TOOL + "' render";
+    for (const std::string& input : inputs)
+        command += " '" + input + "'";
+    command += " --out-dir '" + out + "' --jobs 1";
+    const CommandResult shown = runCommand({"script", "-qec", command, "/dev/null"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    const size_t firstFile = shown.output.find("ok      ");
+    ASSERT_NE(firstFile, std::string::npos) << shown.output;
+    // Before the first of two equal files is done, the line has been part way.
+    EXPECT_NE(shown.output.substr(0, firstFile).find("batch:  2"), std::string::npos)
+        << shown.output;
+    EXPECT_NE(shown.output.find("batch: 100%"), std::string::npos) << shown.output;
+    for (size_t at = firstFile; at != std::string::npos;
+         at = shown.output.find("ok      ", at + 1)) {
+        SCOPED_TRACE(at);
+        ASSERT_GT(at, 0u);
+        const char before = shown.output[at - 1];
+        EXPECT_TRUE(before == '\n' || before == '\r') << shown.output;
+        if (before == '\r') {
+            // "\r", spaces over the progress, "\r": nothing of it is left.
+            const size_t erasing = shown.output.rfind('\r', at - 2);
+            ASSERT_NE(erasing, std::string::npos);
+            EXPECT_EQ(shown.output.find_first_not_of(' ', erasing + 1), at - 1) << shown.output;
+        }
+    }
+}
+
 TEST(Batch, InterruptLeavesNoTemporaryFiles) {
     ScratchFolder scratch;
     const std::string in = scratch.path("long.wav"), out = scratch.path("out");

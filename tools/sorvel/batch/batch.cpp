@@ -2,6 +2,7 @@
 
 #include "tools/sorvel/command_line/command_error.h"
 #include "tools/sorvel/files/audio_file.h"
+#include "tools/sorvel/files/sound_file_open.h"
 #include "tools/sorvel/render/automation_file.h"
 
 #include <sys/stat.h>
@@ -35,6 +36,18 @@ void makeFolders(const std::string& path) {
     }
 }
 
+// The frames a file's header declares, for the batch's progress; 0 for one
+// that does not open, whose render reports why.
+int64_t declaredFrames(const std::string& path) {
+    SF_INFO info{};
+    std::string failure;
+    SNDFILE* file = openSoundFile(path, SFM_READ, info, failure);
+    if (file == nullptr)
+        return 0;
+    sf_close(file);
+    return std::max<int64_t>(info.frames, 0);
+}
+
 } // namespace
 
 int renderBatch(const RenderRequest& common, const std::vector<std::string>& inputs,
@@ -56,16 +69,30 @@ int renderBatch(const RenderRequest& common, const std::vector<std::string>& inp
     if (stat(outDir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         throw CommandError("--out-dir '" + outDir + "' is not a folder");
 
+    // Progress counts frames across the whole batch, so one long file among
+    // short ones moves it as it renders, not only when it ends.
+    std::vector<int64_t> lengths;
+    int64_t totalFrames = 0;
+    for (const std::string& input : inputs)
+        totalFrames += lengths.emplace_back(declaredFrames(input));
     std::atomic<size_t> next{0};
     std::mutex reporting;
-    size_t finished = 0, failed = 0;
-    Progress progress("batch", int64_t(inputs.size()));
+    size_t failed = 0;
+    int64_t framesDone = 0;
+    Progress progress("batch", totalFrames);
     const auto work = [&] {
         for (size_t i = next++; i < inputs.size(); i = next++) {
             RenderRequest request = common;
             request.inputPath = inputs[i];
             request.outputPath = outDir + "/" + fileName(inputs[i]);
             request.showProgress = false;
+            int64_t counted = 0; // of this file's frames, in framesDone
+            request.batchProgress = [&](int64_t done) {
+                const std::lock_guard<std::mutex> lock(reporting);
+                framesDone += std::min(done, lengths[i]) - counted;
+                counted = std::min(done, lengths[i]);
+                progress.update(framesDone);
+            };
             // Each file as if rendered alone: rand() starts where a fresh process's does.
             request.srandSeed = common.srandSeed.value_or(1);
             std::string failure;
@@ -78,7 +105,8 @@ int renderBatch(const RenderRequest& common, const std::vector<std::string>& inp
                 failure = error.what();
             }
             const std::lock_guard<std::mutex> lock(reporting);
-            ++finished;
+            framesDone += lengths[i] - counted;
+            progress.clear();
             if (failure.empty()) {
                 std::printf("ok      %s -> %s\n", request.inputPath.c_str(),
                             request.outputPath.c_str());
@@ -87,7 +115,7 @@ int renderBatch(const RenderRequest& common, const std::vector<std::string>& inp
                 std::printf("failed  %s: %s\n", request.inputPath.c_str(), failure.c_str());
             }
             std::fflush(stdout);
-            progress.update(int64_t(finished));
+            progress.update(framesDone);
         }
     };
     std::vector<std::thread> threads;

@@ -180,6 +180,14 @@ Progress::~Progress() {
         std::fputc('\n', stderr);
 }
 
+void Progress::clear() {
+    if (!enabled_ || lastPercent_ < 0)
+        return;
+    std::fprintf(stderr, "\r%*s\r", int(std::strlen(label_)) + 6, "");
+    std::fflush(stderr);
+    lastPercent_ = -1;
+}
+
 void Progress::update(int64_t done) {
     if (!enabled_)
         return;

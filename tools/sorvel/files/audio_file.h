@@ -69,6 +69,9 @@ public:
     Progress(const char* label, int64_t total);
     ~Progress();
     void update(int64_t done);
+    // Erases the line, so that other output on the terminal starts at its
+    // first column; the next update draws it again.
+    void clear();
 
 private:
     const char* label_;

@@ -5,6 +5,7 @@
 #include "tools/sorvel/files/audio_file.h"
 #include "tools/sorvel/files/audio_reader.h"
 #include "tools/sorvel/render/backends.h"
+#include "tools/sorvel/render/render_progress.h"
 #include "tools/sorvel/render/seeding.h"
 #include "tools/sorvel/render/usable_settings.h"
 
@@ -199,7 +200,7 @@ void renderWithAudioUnit(const RenderRequest& request) {
 
     AudioWriter writer(request.outputPath, input.channels(), input.sampleRate(),
                        SampleFormat::Float32, length, request.force, request.format);
-    Progress progress("render", request.showProgress ? length : 0);
+    RenderProgress progress(request, length);
     std::vector<AudioBuffer> listStorage = bufferListStorage(channels);
     auto* list = new (listStorage.data()) AudioBufferList{};
     std::vector<float> interleaved(size_t(blockSize) * channels);

@@ -7,6 +7,7 @@
 #include "tools/sorvel/files/audio_reader.h"
 #include "tools/sorvel/render/backends.h"
 #include "tools/sorvel/render/control_names.h"
+#include "tools/sorvel/render/render_progress.h"
 #include "tools/sorvel/render/seeding.h"
 #include "tools/sorvel/render/usable_settings.h"
 
@@ -83,7 +84,7 @@ void renderStereo(const RenderRequest& request, ControlSet controls, AudioReader
     ChangeSchedule schedule(request, length);
     AudioWriter writer(request.outputPath, 2, input.sampleRate(), format, length, request.force,
                        request.format);
-    Progress progress("render", request.showProgress ? length : 0);
+    RenderProgress progress(request, length);
     const auto capacity = size_t(std::min<int64_t>(request.blockSize, length));
     std::vector<Sample> left(capacity), right(capacity), block(2 * capacity);
     for (int64_t start = 0, end = 0; start < length; start = end) {
@@ -128,7 +129,7 @@ void renderMono(const RenderRequest& request, ControlSet controls, AudioReader& 
     ChangeSchedule schedule(request, length);
     AudioWriter writer(request.outputPath, input.channels(), input.sampleRate(),
                        SampleFormat::Float32, length, request.force, request.format);
-    Progress progress("render", request.showProgress ? length : 0);
+    RenderProgress progress(request, length);
     std::vector<float> block(size_t(std::min<int64_t>(request.blockSize, length)) * channels);
     for (int64_t start = 0, end = 0; start < length; start = end) {
         end = schedule.applyDue(controls, start,

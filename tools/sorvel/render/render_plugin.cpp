@@ -8,6 +8,7 @@
 #include "tools/sorvel/files/audio_reader.h"
 #include "tools/sorvel/render/backends.h"
 #include "tools/sorvel/render/plugin_kinds.h"
+#include "tools/sorvel/render/render_progress.h"
 #include "tools/sorvel/render/seeding.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ void render(const RenderRequest& request, HostedPlugin& plugin, SamplePrecision 
     // No block is longer than the input, so the plug-in need not be told of more.
     const auto blockSize = int32_t(std::clamp<int64_t>(input.frames, 1, request.blockSize));
     plugin.prepare(double(reader.sampleRate()), blockSize, precision, initial);
-    Progress progress("render", request.showProgress ? input.frames : 0);
+    RenderProgress progress(request, input.frames);
     const hostcore::BlockSink<Sample> toFile = [&](const Sample* interleaved, int64_t frames) {
         writer.write(interleaved, frames);
     };

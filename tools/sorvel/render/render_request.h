@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/hostcore/control_change.h"
+#include "tools/hostcore/progress_report.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,8 @@ struct RenderRequest {
     std::string format; // --format: the output format's name; empty: OUT's extension names it
     std::optional<unsigned> srandSeed;
     bool showProgress = true; // on a terminal; a batch shows its own
+    // A batch's count of this file's frames done; empty for a render alone.
+    hostcore::ProgressReport batchProgress;
 
     // Built-in engine (the default back end).
     EngineProcessor processor = EngineProcessor::Automatic;
