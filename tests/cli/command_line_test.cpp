@@ -10,7 +10,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 namespace sorvel::test {
 namespace {
@@ -48,8 +47,10 @@ std::string helpLine(const std::string& help, const std::string& option) {
 // manual page, and the help's defaults are the ones used.
 TEST(CommandLine, LimitsAndDefaultsAreStatedWhereUsersLook) {
     std::ifstream file(SORVEL_MAN_PAGE);
-    const std::string manual = std::regex_replace(
-        std::string(std::istreambuf_iterator<char>(file), {}), std::regex(R"(\\-)"), "-");
+    std::string manual(std::istreambuf_iterator<char>(file), {});
+    // The page's "\-" is the hyphen the reader sees.
+    for (size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at))
+        manual.erase(at, 1);
     ASSERT_FALSE(manual.empty());
     struct Case {
         std::vector<std::string> arguments; // the command, then a value outside the limits
