@@ -116,9 +116,9 @@ std::vector<uint8_t> presetVst3(const Preset& preset) {
     const size_t infoOffset = kHeaderBytes + sizeof state;
     const size_t listOffset = infoOffset + info.size();
 
-    std::vector<uint8_t> bytes;
-    bytes.reserve(listOffset + 8 + 2 * kListEntryBytes);
-    bytes.insert(bytes.end(), kVst3PresetMagic, kVst3PresetMagic + 4);
+    // Built from the magic rather than reserved and appended to: GCC 12 at
+    // -O3 misreads an insert into a reserved, empty vector as an overflow.
+    std::vector<uint8_t> bytes(kVst3PresetMagic, kVst3PresetMagic + 4);
     putLittleEndian(bytes, kFormatVersion, 4);
     const char* classId = product::kVst3ClassIdText.c_str();
     bytes.insert(bytes.end(), classId, classId + kClassIdChars);
