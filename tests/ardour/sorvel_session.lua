@@ -55,8 +55,21 @@ local function detach_from_backend ()
 	end
 end
 
+-- The engine recomputes latencies after each change of connections. A disconnection
+-- that lands while a recomputation is under way can leave the old figure for good
+-- (seen in CI: 256 samples for a whole minute), so while the latency stays put the
+-- track is reconnected to the master bus now and then, which starts a fresh one.
+local function request_latency_update ()
+	local engine = Session:engine()
+	local from = Session:route_by_name(kTrackName):output():audio(0):name()
+	local to = Session:master_out():input():audio(0):name()
+	assert(engine:disconnect(from, to) == 0 and engine:connect(from, to) == 0,
+		"cannot reconnect " .. from .. " to " .. to)
+end
+
 local function wait_for_zero_latency ()
 	local quiet_checks = 0
+	local busy_checks = 0
 	for _ = 1, 3000 do
 		detach_from_backend()
 		if Session:worst_output_latency() == 0 then
@@ -66,6 +79,10 @@ local function wait_for_zero_latency ()
 			end
 		else
 			quiet_checks = 0
+			busy_checks = busy_checks + 1
+			if busy_checks % 50 == 0 then
+				request_latency_update()
+			end
 		end
 		ARDOUR.LuaAPI.usleep(20000)
 	end
