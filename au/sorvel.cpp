@@ -1,13 +1,18 @@
 #include "au/sorvel.h"
 
+#include "au/factory_presets.h"
 #include "au/parameter_names.h"
 #include "product/identity.h"
 #include "product/parameters.h"
+
+#include <array>
 
 namespace sorvel::au {
 
 using sorvel::kNumParameters;
 using sorvel::kParameterTable;
+using sorvel::product::kFactoryPresets;
+using sorvel::product::kNumFactoryPresets;
 
 namespace {
 
@@ -89,6 +94,31 @@ OSStatus Sorvel::SetParameter(AudioUnitParameterID id, AudioUnitScope scope,
 
 OSStatus Sorvel::GetParameterValueStrings(AudioUnitScope, AudioUnitParameterID, CFArrayRef*) {
     return kAudioUnitErr_InvalidProperty; // continuous controls: no value names
+}
+
+OSStatus Sorvel::GetPresets(CFArrayRef* outData) const {
+    if (outData == nullptr)
+        return noErr;
+    std::array<const void*, kNumFactoryPresets> records{};
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i] = &kFactoryPresetRecords[i];
+    // No call-backs: the records are the unit's, for the array to point at only.
+    *outData = CFArrayCreate(kCFAllocatorDefault, records.data(), CFIndex(records.size()), nullptr);
+    return noErr;
+}
+
+OSStatus Sorvel::NewFactoryPresetSet(const AUPreset& newFactoryPreset) {
+    const SInt32 number = newFactoryPreset.presetNumber;
+    if (number < 0 || number >= kNumFactoryPresets)
+        return kAudioUnitErr_InvalidPropertyValue;
+    const sorvel::ControlSet& controls = kFactoryPresets[number].controls;
+    for (AudioUnitParameterID id = 0; id < AudioUnitParameterID(kNumParameters); ++id) {
+        const OSStatus status = SetParameter(id, kAudioUnitScope_Global, 0, controls.value[id], 0);
+        if (status != noErr)
+            return status;
+    }
+    SetAFactoryPresetAsCurrent(kFactoryPresetRecords[size_t(number)]);
+    return noErr;
 }
 
 Float64 Sorvel::GetLatency() {

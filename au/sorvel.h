@@ -36,6 +36,11 @@ public:
     // Any thread.
     OSStatus GetParameterValueStrings(AudioUnitScope scope, AudioUnitParameterID id,
                                       CFArrayRef* outStrings) override;
+    // Any host thread but the render thread.
+    OSStatus GetPresets(CFArrayRef* outData) const override;
+    // Any host thread but the render thread. Sets the eight controls as a
+    // host's parameter calls do, so the next render block runs with them.
+    OSStatus NewFactoryPresetSet(const AUPreset& newFactoryPreset) override;
     // Any thread, including the render thread (silence timing).
     Float64 GetLatency() override;
     // Any thread, including the render thread (silence timing).

@@ -4,11 +4,13 @@
 
 AUBase::AUBase(ComponentInstance instance, UInt32 numInputElements, UInt32 numOutputElements)
     : ComponentBase(instance), mInitialNumInputs(numInputElements),
-      mInitialNumOutputs(numOutputElements) {
+      mInitialNumOutputs(numOutputElements), mPresentPreset{-1, CFSTR("Untitled")} {
     mEvents.reserve(kMaxScheduledEvents);
 }
 
-AUBase::~AUBase() = default;
+AUBase::~AUBase() {
+    CFRelease(mPresentPreset.presetName);
+}
 
 void AUBase::CreateElements() {
     if (mElementsCreated)

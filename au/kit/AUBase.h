@@ -1,6 +1,6 @@
 // Stand-in for the SDK's Audio Unit base class: scopes and elements, the
 // Audio Unit selector dispatcher, the standard properties, parameters,
-// scheduled parameter events, saved state and the outer render call.
+// scheduled parameter events, presets, saved state and the outer render call.
 #pragma once
 
 #include "au/kit/AUScopeElement.h"
@@ -8,6 +8,7 @@
 #include "au/kit/CAStreamBasicDescription.h"
 #include "au/kit/ComponentBase.h"
 
+#include <mutex>
 #include <vector>
 
 class AUBase : public ComponentBase, public AUElementCreator {
@@ -75,6 +76,17 @@ public:
     // Checks the whole state before applying any of it.
     virtual OSStatus RestoreState(CFPropertyListRef data);
 
+    // Factory presets (kAudioUnitProperty_FactoryPresets). With outData null,
+    // says whether the unit has any; otherwise gives a new array of pointers
+    // to AUPreset records the unit keeps, which the caller releases. None here.
+    virtual OSStatus GetPresets(CFArrayRef* outData) const;
+    // Applies factory preset newFactoryPreset.presetNumber (0 or more) and
+    // records it with SetAFactoryPresetAsCurrent. None here.
+    virtual OSStatus NewFactoryPresetSet(const AUPreset& newFactoryPreset);
+    // The present preset (kAudioUnitProperty_PresentPreset) with its name
+    // retained for the caller: user preset -1 "Untitled" until one is chosen.
+    AUPreset CopyPresentPreset() const;
+
     // None published: the effect base then requires equal input and output counts.
     virtual UInt32 SupportedNumChannels(const AUChannelInfo** outInfo);
     virtual bool StreamFormatWritable(AudioUnitScope scope, AudioUnitElement element);
@@ -109,6 +121,8 @@ public:
 
 protected:
     const std::vector<AudioUnitParameterEvent>& GetScheduledEvents() const { return mEvents; }
+    // Records `preset` (its name not null) as the present preset, retaining the name.
+    void SetAFactoryPresetAsCurrent(const AUPreset& preset);
 
 private:
     OSStatus DispatchSelector(ComponentParameters& params);
@@ -123,4 +137,7 @@ private:
     bool mInitialized = false;
     UInt32 mMaxFramesPerSlice = kAUDefaultMaxFramesPerSlice;
     std::vector<AudioUnitParameterEvent> mEvents; // capacity reserved at construction
+    // Host threads only: the render path never reads the present preset.
+    mutable std::mutex mPresentPresetLock;
+    AUPreset mPresentPreset;
 };

@@ -118,6 +118,22 @@ OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope 
         outWritable = false;
         return noErr;
     }
+    case kAudioUnitProperty_FactoryPresets: {
+        if (scope != kAudioUnitScope_Global)
+            return kAudioUnitErr_InvalidScope;
+        const OSStatus status = GetPresets(nullptr);
+        if (status != noErr)
+            return status;
+        outDataSize = sizeof(CFArrayRef);
+        outWritable = false;
+        return noErr;
+    }
+    case kAudioUnitProperty_PresentPreset:
+        if (scope != kAudioUnitScope_Global)
+            return kAudioUnitErr_InvalidScope;
+        outDataSize = sizeof(AUPreset);
+        outWritable = true;
+        return noErr;
     default:
         return GetPropertyInfo(id, scope, element, outDataSize, outWritable);
     }
@@ -165,6 +181,16 @@ OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID id, AudioUnitScope scop
         return noErr;
     case kAudioUnitProperty_ParameterValueStrings:
         return GetParameterValueStrings(scope, element, static_cast<CFArrayRef*>(outData));
+    case kAudioUnitProperty_FactoryPresets: {
+        CFArrayRef presets = nullptr;
+        const OSStatus status = GetPresets(&presets);
+        if (status == noErr)
+            WriteValue(outData, presets);
+        return status;
+    }
+    case kAudioUnitProperty_PresentPreset:
+        WriteValue(outData, CopyPresentPreset());
+        return noErr;
     default:
         return GetProperty(id, scope, element, outData);
     }
@@ -221,6 +247,16 @@ OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID id, AudioUnitScope scop
         if (IsInitialized())
             return kAudioUnitErr_Initialized;
         mMaxFramesPerSlice = frames;
+        return noErr;
+    }
+    case kAudioUnitProperty_PresentPreset: {
+        const auto preset = ReadValue<AUPreset>(inData);
+        if (preset.presetNumber >= 0)
+            return NewFactoryPresetSet(preset);
+        // A user preset is a name only: the controls stay as they are.
+        if (preset.presetName == nullptr || CFGetTypeID(preset.presetName) != CFStringGetTypeID())
+            return kAudioUnitErr_InvalidPropertyValue;
+        SetAFactoryPresetAsCurrent(preset);
         return noErr;
     }
     default:

@@ -1,7 +1,8 @@
 // Saved state (kAudioUnitProperty_ClassInfo). The dictionary holds the
-// component's identity and a "parameters" dictionary that maps each global
-// parameter ID, written in decimal, to its value. Restoring checks the whole
-// state first, so a damaged one changes nothing.
+// component's identity, the present preset's "name" and "preset-number", and
+// a "parameters" dictionary that maps each global parameter ID, written in
+// decimal, to its value. Restoring checks the whole state first, so a damaged
+// one changes nothing.
 #include "au/kit/AUBase.h"
 
 #include <cfloat>
@@ -37,6 +38,16 @@ bool NumberEquals(CFDictionaryRef dictionary, CFStringRef key, SInt32 expected) 
            number == expected;
 }
 
+// States saved before the number was written restore as user presets.
+SInt32 PresetNumberOf(CFDictionaryRef state) {
+    CFTypeRef value = CFDictionaryGetValue(state, CFSTR("preset-number"));
+    SInt32 number = -1;
+    if (value == nullptr || CFGetTypeID(value) != CFNumberGetTypeID() ||
+        !CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt32Type, &number))
+        return -1;
+    return number;
+}
+
 struct Identity {
     SInt32 type, subtype, manufacturer;
 };
@@ -60,7 +71,10 @@ OSStatus AUBase::SaveState(CFPropertyListRef* outData) {
     SetNumber(state.get(), CFSTR("type"), identity.type);
     SetNumber(state.get(), CFSTR("subtype"), identity.subtype);
     SetNumber(state.get(), CFSTR("manufacturer"), identity.manufacturer);
-    CFDictionarySetValue(state.get(), CFSTR("name"), CFSTR("Untitled"));
+    const AUPreset present = CopyPresentPreset();
+    Owned<CFStringRef> presentName(present.presetName);
+    CFDictionarySetValue(state.get(), CFSTR("name"), presentName.get());
+    SetNumber(state.get(), CFSTR("preset-number"), present.presetNumber);
 
     Owned<CFMutableDictionaryRef> parameters(CFDictionaryCreateMutable(
         kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
@@ -113,5 +127,10 @@ OSStatus AUBase::RestoreState(CFPropertyListRef data) {
     }
     for (UInt32 id = 0; id < count; ++id)
         globals->SetParameter(id, values[id]);
+    // The name labels the state only: one that is missing or no string leaves
+    // the present preset as it is rather than refusing the controls.
+    CFTypeRef name = CFDictionaryGetValue(state, CFSTR("name"));
+    if (name != nullptr && CFGetTypeID(name) == CFStringGetTypeID())
+        SetAFactoryPresetAsCurrent({PresetNumberOf(state), static_cast<CFStringRef>(name)});
     return noErr;
 }

@@ -139,6 +139,25 @@ OSStatus HostedUnit::getFloat64Property(AudioUnitPropertyID id, Float64& value) 
     return AudioUnitGetProperty(unit_, id, kAudioUnitScope_Global, 0, &value, &size);
 }
 
+OSStatus HostedUnit::setPresentPreset(SInt32 number, CFStringRef name) {
+    const AUPreset preset{number, name};
+    return AudioUnitSetProperty(unit_, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0,
+                                &preset, sizeof preset);
+}
+
+std::pair<SInt32, std::string> HostedUnit::presentPreset() {
+    AUPreset preset{-100, nullptr};
+    UInt32 size = sizeof preset;
+    EXPECT_EQ(AudioUnitGetProperty(unit_, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global,
+                                   0, &preset, &size),
+              noErr);
+    EXPECT_EQ(size, sizeof preset);
+    const std::string name = textOf(preset.presetName);
+    if (preset.presetName != nullptr)
+        CFRelease(preset.presetName); // the caller's, as with every CF property value
+    return {preset.presetNumber, name};
+}
+
 OSStatus HostedUnit::render(UInt32 frames, Channels& output, AudioUnitRenderActionFlags& flags,
                             bool intoHostBuffers, float fill) {
     BufferListStorage storage(channels_);
@@ -169,6 +188,16 @@ BufferListStorage::BufferListStorage(UInt32 buffers) {
     storage_.resize((bytes + sizeof(AudioBuffer) - 1) / sizeof(AudioBuffer));
     list_ = new (storage_.data()) AudioBufferList{};
     list_->mNumberBuffers = buffers;
+}
+
+std::string textOf(CFStringRef string) {
+    if (string == nullptr)
+        return {};
+    std::string text(size_t(CFStringGetLength(string)) + 1, '\0');
+    EXPECT_TRUE(
+        CFStringGetCString(string, text.data(), CFIndex(text.size()), kCFStringEncodingUTF8));
+    text.pop_back();
+    return text;
 }
 
 Channels testSignal(UInt32 channels, size_t frames, unsigned variant) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     OSStatus setUInt32Property(AudioUnitPropertyID id, UInt32 value);
     UInt32 getUInt32Property(AudioUnitPropertyID id);
     OSStatus getFloat64Property(AudioUnitPropertyID id, Float64& value);
+    // kAudioUnitProperty_PresentPreset, global scope.
+    OSStatus setPresentPreset(SInt32 number, CFStringRef name = nullptr);
+    std::pair<SInt32, std::string> presentPreset(); // expected to succeed; the name as text
 
     // Renders `frames` frames. With `intoHostBuffers`, the host's list brings
     // its own buffers (filled with `fill` beforehand); otherwise the list
@@ -84,6 +88,9 @@ private:
     std::vector<AudioBuffer> storage_;
     AudioBufferList* list_;
 };
+
+// The text of a CFString (empty for null).
+std::string textOf(CFStringRef string);
 
 // Deterministic test signal: a few sines plus a small noise, distinct per
 // channel, with 60 frames of digital silence from frame 200 of every 1000.

@@ -1,5 +1,7 @@
 // Saved state (kAudioUnitProperty_ClassInfo): a round trip restores the
-// controls; a damaged state is refused and changes nothing.
+// controls and the present preset; a damaged state is refused and changes
+// nothing.
+#include "product/factory_presets.h"
 #include "tests/au/au_host.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +162,88 @@ TEST(SavedState, DamagedStatesAreRefusedAndChangeNothing) {
         tc.damage(state, params);
         EXPECT_EQ(restoreState(host, state), kAudioUnitErr_InvalidPropertyValue);
         EXPECT_TRUE(bitsEqual(host.parameters(), std::vector<float>(kValues, kValues + 8)));
+        CFRelease(state);
+    }
+}
+
+TEST(SavedState, CarriesThePresentPreset) {
+    const sorvel::ControlSet& scoop = sorvel::product::kFactoryPresets[4].controls;
+    struct Case {
+        const char* what;
+        SInt32 number;
+        const char* name;
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {"a factory preset", 4, "Scoop", std::vector<float>(scoop.value, scoop.value + 8)},
+        {"a user preset", -1, "My Mix", std::vector<float>(kValues, kValues + 8)},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        HostedUnit source;
+        if (tc.number >= 0) {
+            ASSERT_EQ(source.setPresentPreset(tc.number), noErr);
+        } else {
+            for (AudioUnitParameterID id = 0; id < 8; ++id)
+                ASSERT_EQ(source.setParameter(id, kValues[id]), noErr);
+            CFStringRef name = CFStringCreateWithCString(nullptr, tc.name, kCFStringEncodingUTF8);
+            ASSERT_EQ(source.setPresentPreset(tc.number, name), noErr);
+            CFRelease(name);
+        }
+        const OwnedState state = saveState(source);
+        const auto dictionary = static_cast<CFDictionaryRef>(state.get());
+        EXPECT_EQ(textOf(static_cast<CFStringRef>(CFDictionaryGetValue(dictionary, key("name")))),
+                  tc.name);
+        SInt32 number = 0;
+        ASSERT_TRUE(CFNumberGetValue(
+            static_cast<CFNumberRef>(CFDictionaryGetValue(dictionary, key("preset-number"))),
+            kCFNumberSInt32Type, &number));
+        EXPECT_EQ(number, tc.number);
+
+        HostedUnit target;
+        ASSERT_EQ(restoreState(target, state.get()), noErr);
+        EXPECT_TRUE(bitsEqual(target.parameters(), tc.values));
+        EXPECT_EQ(target.presentPreset(), std::make_pair(tc.number, std::string(tc.name)));
+    }
+}
+
+// A state's preset entries only label it: the controls restore whatever they say.
+TEST(SavedState, PresetEntriesNeverStopARestore) {
+    struct Case {
+        const char* what;
+        Damage edit;
+        std::pair<SInt32, std::string> present; // after restoring
+    };
+    const Case cases[] = {
+        {"saved before the number was written",
+         [](CFMutableDictionaryRef s, CFMutableDictionaryRef) {
+             CFDictionaryRemoveValue(s, key("preset-number"));
+         },
+         {-1, "Untitled"}},
+        {"a number that is not a whole one",
+         [](CFMutableDictionaryRef s, CFMutableDictionaryRef) {
+             setNumber(s, "preset-number", 2.5);
+         },
+         {-1, "Untitled"}},
+        {"no name",
+         [](CFMutableDictionaryRef s, CFMutableDictionaryRef) {
+             CFDictionaryRemoveValue(s, key("name"));
+         },
+         {2, "Air"}},
+        {"a name that is not a string",
+         [](CFMutableDictionaryRef s, CFMutableDictionaryRef) { setNumber(s, "name", 1.0); },
+         {2, "Air"}},
+    };
+    HostedUnit source;
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        auto [state, params] = validState(source);
+        tc.edit(state, params);
+        HostedUnit target;
+        ASSERT_EQ(target.setPresentPreset(2), noErr);
+        EXPECT_EQ(restoreState(target, state), noErr);
+        EXPECT_TRUE(bitsEqual(target.parameters(), std::vector<float>(8, 0.3f)));
+        EXPECT_EQ(target.presentPreset(), tc.present);
         CFRelease(state);
     }
 }

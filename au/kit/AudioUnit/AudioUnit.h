@@ -77,7 +77,9 @@ enum : AudioUnitPropertyID {
     kAudioUnitProperty_BypassEffect = 21,
     kAudioUnitProperty_LastRenderError = 22,
     kAudioUnitProperty_SetRenderCallback = 23,
+    kAudioUnitProperty_FactoryPresets = 24,
     kAudioUnitProperty_InPlaceProcessing = 29,
+    kAudioUnitProperty_PresentPreset = 36,
 };
 
 enum : AudioUnitRenderActionFlags {
@@ -126,6 +128,13 @@ struct AudioUnitConnection {
 struct AUChannelInfo {
     SInt16 inChannels;
     SInt16 outChannels;
+};
+
+// A preset as hosts list and choose it: a number of 0 or more is a factory
+// preset, a negative one a user preset known by its name only.
+struct AUPreset {
+    SInt32 presetNumber;
+    CFStringRef presetName;
 };
 
 typedef UInt32 AUParameterEventType;

@@ -8,10 +8,11 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
-enum class Kind : CFTypeID { String = 7, Number = 22, Dictionary = 18 };
+enum class Kind : CFTypeID { String = 7, Number = 22, Dictionary = 18, Array = 19 };
 
 struct Object {
     explicit Object(Kind k) : kind(k) {}
@@ -49,6 +50,22 @@ struct __CFDictionary : Object {
     std::map<std::string, std::pair<CFStringRef, CFTypeRef>> entries;
 };
 
+struct __CFArray : Object {
+    __CFArray(const void** v, CFIndex count, bool retains)
+        : Object(Kind::Array), values(v, v + count), retainsValues(retains) {
+        if (retainsValues)
+            for (const void* value : values)
+                CFRetain(value);
+    }
+    ~__CFArray() override {
+        if (retainsValues)
+            for (const void* value : values)
+                CFRelease(value);
+    }
+    std::vector<const void*> values;
+    bool retainsValues;
+};
+
 CFTypeRef CFRetain(CFTypeRef object) {
     const Object* o = asObject(object);
     if (!o->immortal)
@@ -78,6 +95,9 @@ CFTypeID CFNumberGetTypeID() {
 }
 CFTypeID CFDictionaryGetTypeID() {
     return CFTypeID(Kind::Dictionary);
+}
+CFTypeID CFArrayGetTypeID() {
+    return CFTypeID(Kind::Array);
 }
 
 CFStringRef __CFStringMakeConstantString(const char* text) {
@@ -192,4 +212,19 @@ void CFDictionaryGetKeysAndValues(CFDictionaryRef dictionary, const void** keys,
             values[i] = entry.second.second;
         ++i;
     }
+}
+
+const CFArrayCallBacks kCFTypeArrayCallBacks{};
+
+CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex count,
+                         const CFArrayCallBacks* callBacks) {
+    return new __CFArray(values, count, callBacks == &kCFTypeArrayCallBacks);
+}
+
+CFIndex CFArrayGetCount(CFArrayRef array) {
+    return CFIndex(array->values.size());
+}
+
+const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index) {
+    return array->values[size_t(index)];
 }

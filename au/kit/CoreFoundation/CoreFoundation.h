@@ -1,5 +1,5 @@
 // Stand-in for the few CoreFoundation pieces the front end and the kit use:
-// reference-counted strings, numbers and mutable dictionaries. Function names
+// reference-counted strings, numbers, mutable dictionaries and fixed arrays. Function names
 // and contracts follow the published CoreFoundation interface (Create/Copy
 // results are owned by the caller and released with CFRelease).
 #pragma once
@@ -37,6 +37,7 @@ CFIndex CFGetRetainCount(CFTypeRef object);
 CFTypeID CFStringGetTypeID();
 CFTypeID CFNumberGetTypeID();
 CFTypeID CFDictionaryGetTypeID();
+CFTypeID CFArrayGetTypeID();
 
 // Returns an immortal string, the same object for equal text, never released:
 // what the CFSTR macro yields for constants. Unlike the real macro's argument
@@ -72,3 +73,15 @@ CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary);
 // Fills keys and values (either may be null) with count entries, in key order.
 void CFDictionaryGetKeysAndValues(CFDictionaryRef dictionary, const void** keys,
                                   const void** values);
+
+struct CFArrayCallBacks {};
+extern const CFArrayCallBacks kCFTypeArrayCallBacks;
+
+// An immutable array of `count` values. With kCFTypeArrayCallBacks the values
+// are retained (and released with the array); with null call-backs they are
+// plain pointers the array neither retains nor releases.
+CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex count,
+                         const CFArrayCallBacks* callBacks);
+CFIndex CFArrayGetCount(CFArrayRef array);
+// The value at `index`, 0 <= index < count.
+const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index);
