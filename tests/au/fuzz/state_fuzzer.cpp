@@ -2,9 +2,9 @@
 // project could: saved states built from the input (right or wrong identity,
 // parameter entries of any key, type and value), the unit's own saved state
 // given back, parameter and property calls with any scope, element, ID and
-// size, stream formats, initialize and uninitialize, bypass, reset, and
-// renders of any length with the input's samples. After every restore, the
-// controls must be finite.
+// size (presets chosen by any number), stream formats, initialize and uninitialize, bypass, reset,
+// and renders of any length with the input's samples. After every restore, the controls must be
+// finite.
 #include "au/kit/AudioUnit/AudioUnit.h"
 #include "au/kit/CAStreamBasicDescription.h"
 #include "au/kit/CoreFoundation/CoreFoundation.h"
@@ -13,6 +13,7 @@
 #include "product/identity.h"
 #include "tests/support/fuzz_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -159,10 +160,52 @@ void setFormat(AudioUnit unit, Input& in) {
     AudioUnitSetProperty(unit, kAudioUnitProperty_StreamFormat, scope, 0, &plain, sizeof plain);
 }
 
+bool isPresetProperty(AudioUnitPropertyID id) {
+    return id == kAudioUnitProperty_FactoryPresets || id == kAudioUnitProperty_PresentPreset;
+}
+
+// Both values hold references the caller releases: the list, or the preset's name.
+void readPresetProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
+                        AudioUnitElement element, UInt32 size) {
+    CFArrayRef list = nullptr;
+    AUPreset preset{0, nullptr};
+    const bool isList = id == kAudioUnitProperty_FactoryPresets;
+    size = std::min<UInt32>(size, isList ? sizeof list : sizeof preset);
+    if (AudioUnitGetProperty(unit, id, scope, element, isList ? static_cast<void*>(&list) : &preset,
+                             &size) != noErr)
+        return;
+    if (list != nullptr) {
+        for (CFIndex i = 0; i < CFArrayGetCount(list); ++i)
+            if (static_cast<const AUPreset*>(CFArrayGetValueAtIndex(list, i))->presetName ==
+                nullptr)
+                __builtin_trap(); // a listed preset without a name
+        CFRelease(list);
+    }
+    if (preset.presetName != nullptr)
+        CFRelease(preset.presetName);
+}
+
+// The name is a pointer, so it comes from the host: none, or a string of its own.
+void writePresentPreset(AudioUnit unit, AudioUnitScope scope, AudioUnitElement element, UInt32 size,
+                        Input& in) {
+    const uint8_t shape = in.byte();
+    const SInt32 number = (shape & 1) ? in.value<SInt32>() : SInt32(shape % 11) - 2;
+    CFStringRef name = (shape & 2) ? text("fuzzed name") : nullptr;
+    const AUPreset preset{number, name};
+    AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, scope, element, &preset,
+                         std::min<UInt32>(size, sizeof preset));
+    if (name != nullptr)
+        CFRelease(name);
+}
+
 void propertyCall(AudioUnit unit, Input& in) {
     const AudioUnitPropertyID ids[] = {0, 2, 3, 4, 8, 11, 12, 13, 14, 16, 20, 21, 22, 23, 29};
+    const AudioUnitPropertyID presetIds[] = {kAudioUnitProperty_FactoryPresets,
+                                             kAudioUnitProperty_PresentPreset};
     const uint8_t pick = in.byte();
-    const AudioUnitPropertyID id = pick < 240 ? ids[pick % 15] : in.value<AudioUnitPropertyID>();
+    const AudioUnitPropertyID id = pick < 240   ? ids[pick % 15]
+                                   : pick < 244 ? presetIds[pick % 2]
+                                                : in.value<AudioUnitPropertyID>();
     const AudioUnitScope scope = in.byte() % 5;
     const AudioUnitElement element = in.byte() % 3;
     alignas(16) unsigned char buffer[512] = {};
@@ -181,15 +224,20 @@ void propertyCall(AudioUnit unit, Input& in) {
             if (AudioUnitGetProperty(unit, id, scope, element, &state, &size) == noErr &&
                 state != nullptr)
                 CFRelease(state);
+        } else if (isPresetProperty(id)) {
+            readPresetProperty(unit, id, scope, element, size);
         } else if (id != kAudioUnitProperty_ClassInfo) {
             AudioUnitGetProperty(unit, id, scope, element, buffer, &size);
         }
         break;
     default:
         // Writing: raw bytes for the plain-value properties only (pointers
-        // to callbacks and property lists come from the host, not the input).
-        if (id != kAudioUnitProperty_ClassInfo && id != kAudioUnitProperty_SetRenderCallback &&
-            id != kAudioUnitProperty_MakeConnection) {
+        // to callbacks, property lists and names come from the host, not the input).
+        if (id == kAudioUnitProperty_PresentPreset) {
+            writePresentPreset(unit, scope, element, size, in);
+        } else if (id != kAudioUnitProperty_ClassInfo &&
+                   id != kAudioUnitProperty_SetRenderCallback &&
+                   id != kAudioUnitProperty_MakeConnection) {
             for (UInt32 i = 0; i < size; ++i)
                 buffer[i] = in.byte();
             if (id == kAudioUnitProperty_MaximumFramesPerSlice && size >= sizeof(UInt32)) {
