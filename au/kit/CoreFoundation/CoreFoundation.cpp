@@ -51,19 +51,8 @@ struct __CFDictionary : Object {
 };
 
 struct __CFArray : Object {
-    __CFArray(const void** v, CFIndex count, bool retains)
-        : Object(Kind::Array), values(v, v + count), retainsValues(retains) {
-        if (retainsValues)
-            for (const void* value : values)
-                CFRetain(value);
-    }
-    ~__CFArray() override {
-        if (retainsValues)
-            for (const void* value : values)
-                CFRelease(value);
-    }
+    __CFArray(const void** v, CFIndex count) : Object(Kind::Array), values(v, v + count) {}
     std::vector<const void*> values;
-    bool retainsValues;
 };
 
 CFTypeRef CFRetain(CFTypeRef object) {
@@ -214,11 +203,9 @@ void CFDictionaryGetKeysAndValues(CFDictionaryRef dictionary, const void** keys,
     }
 }
 
-const CFArrayCallBacks kCFTypeArrayCallBacks{};
-
 CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex count,
-                         const CFArrayCallBacks* callBacks) {
-    return new __CFArray(values, count, callBacks == &kCFTypeArrayCallBacks);
+                         const CFArrayCallBacks*) {
+    return new __CFArray(values, count);
 }
 
 CFIndex CFArrayGetCount(CFArrayRef array) {

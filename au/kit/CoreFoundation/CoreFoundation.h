@@ -75,11 +75,9 @@ void CFDictionaryGetKeysAndValues(CFDictionaryRef dictionary, const void** keys,
                                   const void** values);
 
 struct CFArrayCallBacks {};
-extern const CFArrayCallBacks kCFTypeArrayCallBacks;
 
-// An immutable array of `count` values. With kCFTypeArrayCallBacks the values
-// are retained (and released with the array); with null call-backs they are
-// plain pointers the array neither retains nor releases.
+// An immutable array of `count` values. Only null call-backs are known here:
+// the values are plain pointers the array neither retains nor releases.
 CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex count,
                          const CFArrayCallBacks* callBacks);
 CFIndex CFArrayGetCount(CFArrayRef array);
