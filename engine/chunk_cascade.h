@@ -48,11 +48,26 @@ namespace {
 
 // The curve of cascade.h for several samples of both channels at once.
 template <typename Vec>
-[[gnu::always_inline]] inline Vec curve(Vec pointOld, Vec pointMid, Vec pointNew, Vec t, Vec u,
+[[gnu::always_inline]] inline Vec curve(Vec pointOld, Vec pointMid, Vec pointNew, Vec t,
                                         Vec scale) noexcept {
+    const Vec u = 1.0 - t;
     const Vec a = ((pointMid + pointMid) * u) * t;
     const Vec b = (t * pointNew) * t;
     const Vec cTerm = ((u * pointOld) * u) + pointMid;
+    return ((a + b) + cTerm) * scale;
+}
+
+// The same curve where a hold has just ended, at t = +0 and u = 1: a product
+// by 1 gives its operand bit for bit (NaN included) and one by +0 keeps its
+// sign, so four operations fall away and every result, the signs of zeros
+// and every NaN and infinity included, stays the one the full curve gives.
+template <typename Vec>
+[[gnu::always_inline]] inline Vec curveAtHoldStart(Vec pointOld, Vec pointMid, Vec pointNew,
+                                                   Vec scale) noexcept {
+    const Vec zero = Vec{}; // +0
+    const Vec a = (pointMid + pointMid) * zero;
+    const Vec b = zero * pointNew;
+    const Vec cTerm = pointOld + pointMid;
     return ((a + b) + cTerm) * scale;
 }
 
@@ -64,7 +79,6 @@ inline void clearOverrun(ChunkScratch& scratch, int32_t frames) noexcept {
     for (int k = 0; k < kNumCrossovers; ++k) {
         scratch.smooth[k].at[frames] = StereoLanes{};
         scratch.t[k].at[frames] = StereoLanes{};
-        scratch.u[k].at[frames] = StereoLanes{};
     }
 }
 
@@ -99,27 +113,22 @@ template <typename Samples, typename Body>
 }
 
 // advancePhases of cascade.h for sample i of the chunk, noting where each
-// hold stands. Holds of one sample end at every sample (their step exceeds
-// the threshold from any phase), leaving the phase at zero;
-// runSingleSampleHolds needs no positions for them. The phases are serial
-// chains of their own, as the noise states are: the caller runs them in
-// one loop, so that they overlap.
+// hold stands. Holds of one sample take the same steps: their step exceeds
+// the threshold from any phase, so their phase stays at +0, which
+// runSingleSampleHolds takes for granted. The phases are serial chains of
+// their own, as the noise states are: the caller runs them in one loop, so
+// that they overlap.
 [[gnu::always_inline]] inline void advancePhasesAt(ChunkScratch& scratch,
                                                    const BlockCoefficients& c, PhaseState& phases,
                                                    int32_t i) noexcept {
+#pragma GCC unroll 3
     for (int k = 0; k < kNumCrossovers; ++k) {
-        if (c.holdLength[k] == 1) {
-            phases.holdPhase[k] = 0.0;
-            continue;
-        }
         const double p = c.holdStep[k] + phases.holdPhase[k];
         const bool fire = p > c.holdThreshold[k];
         const double phase = fire ? 0.0 : p;
         phases.holdPhase[k] = phase;
         scratch.fire[k][i] = fire;
         scratch.t[k].at[i] = StereoLanes{phase, phase};
-        const double u = 1.0 - phase;
-        scratch.u[k].at[i] = StereoLanes{u, u};
     }
 }
 
@@ -191,8 +200,7 @@ inline void runCrossover(TwoSamplesAtOnce, ChunkScratch& scratch,
         takeSample(held, input.at[i + 1], step, weight, fire[i + 1]);
         const __m256d out = curve(
             twoSamples(first.pointOld, held.pointOld), twoSamples(first.pointMid, held.pointMid),
-            twoSamples(first.pointNew, held.pointNew), loadTwoSamples(&scratch.t[k].at[i]),
-            loadTwoSamples(&scratch.u[k].at[i]), scale);
+            twoSamples(first.pointNew, held.pointNew), loadTwoSamples(&scratch.t[k].at[i]), scale);
         storeTwoSamples(&scratch.smooth[k].at[i], out);
     }
     if (frames % 2 != 0) {
@@ -202,8 +210,7 @@ inline void runCrossover(TwoSamplesAtOnce, ChunkScratch& scratch,
         const StereoLanes none = {};
         const __m256d out =
             curve(twoSamples(held.pointOld, none), twoSamples(held.pointMid, none),
-                  twoSamples(held.pointNew, none), loadTwoSamples(&scratch.t[k].at[i]),
-                  loadTwoSamples(&scratch.u[k].at[i]), scale);
+                  twoSamples(held.pointNew, none), loadTwoSamples(&scratch.t[k].at[i]), scale);
         storeTwoSamples(&scratch.smooth[k].at[i], out);
     }
     memory.holdSum[stage] = held.holdSum;
@@ -241,14 +248,12 @@ inline void runSingleSampleHolds(ChunkScratch& scratch, CrossoverMemory<StereoLa
     memory.pointMid[stage] = points[frames];
     memory.pointNew[stage] = points[frames + 1];
     memory.holdSum[stage] = StereoLanes{};
-    const Vec t = Samples::broadcast(0.0); // +0
-    const Vec u = Samples::broadcast(1.0); // 1 - t
     const Vec scale = Samples::broadcast(c.smoothScale[k]);
     forEachVector<Samples>(
         frames, [&](int32_t i, int32_t count) __attribute__((always_inline)) {
-            const Vec out =
-                curve(Samples::load(&points[i], count), Samples::load(&points[i + 1], count),
-                      Samples::load(&points[i + 2], count), t, u, scale);
+            const Vec out = curveAtHoldStart(Samples::load(&points[i], count),
+                                             Samples::load(&points[i + 1], count),
+                                             Samples::load(&points[i + 2], count), scale);
             Samples::store(&scratch.smooth[k].at[i], out, count);
         });
 }

@@ -92,8 +92,7 @@ inline void runCrossover(FourSamplesAtOnce, ChunkScratch& scratch,
                 at.pointNew = _mm512_mask_mov_pd(at.pointNew, fromHere, held.pointNew);
             }
             const __m512d out = curve(at.pointOld, at.pointMid, at.pointNew,
-                                      FourSamplesAtOnce::load(&scratch.t[k].at[i], samples),
-                                      FourSamplesAtOnce::load(&scratch.u[k].at[i], samples), scale);
+                                      FourSamplesAtOnce::load(&scratch.t[k].at[i], samples), scale);
             FourSamplesAtOnce::store(&scratch.smooth[k].at[i], out, samples);
         });
     memory.holdSum[stage] = holdSum;

@@ -24,7 +24,7 @@ struct ChunkScratch {
     PairSeries signal;                 // each stage's input, then its output
     PairSeries smooth[kNumCrossovers]; // the crossovers' outputs in one stage
     // Hold positions, both lanes alike; unused for holds of one sample.
-    PairSeries t[kNumCrossovers], u[kNumCrossovers];
+    PairSeries t[kNumCrossovers];
     bool fire[kNumCrossovers][kChunkFrames];
     // Points of a crossover whose holds last one sample: the two held before
     // the chunk, then one per sample.
