@@ -106,6 +106,7 @@ struct TwoSamplesAtOnce {
 template <typename Samples, typename Body>
 [[gnu::always_inline]] inline void forEachVector(int32_t frames, Body body) noexcept {
     int32_t i = 0;
+#pragma GCC unroll 2
     for (; i + Samples::kSamples <= frames; i += Samples::kSamples)
         body(i, Samples::kSamples);
     if (i < frames)
