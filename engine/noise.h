@@ -59,9 +59,11 @@ inline StereoLanes guardInputs(StereoLanes samples, uint32_t stateL, uint32_t st
 // true for about half of all samples at random, so the step is selected rather
 // than branched to: a branch would be mispredicted every other sample.
 // Written with masks: compilers turn `||` and `?:` on these values into branches.
+// The two distances below 2^30 are one test: left - right lies in
+// [0, 2^30 - 1] or in [2^32 - 2^30 + 1, 2^32 - 1], which adding 2^30 - 1
+// turns into [0, 2^31 - 2].
 inline void separateNoise(uint32_t left, uint32_t& right) noexcept {
-    const uint32_t close = uint32_t(uint32_t(left - right) < 0x40000000u) |
-                           uint32_t(uint32_t(right - left) < 0x40000000u);
+    const uint32_t close = uint32_t(uint32_t(left - right + 0x3fffffffu) < 0x7fffffffu);
     uint32_t advanced = right;
     advanceNoise(advanced);
     right ^= (advanced ^ right) & (0u - close);

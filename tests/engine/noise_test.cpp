@@ -123,10 +123,20 @@ TEST(Noise, SeparateNoiseAdvancesRightWhenWithinAQuarterCircle) {
         bool advances;
     };
     const Case cases[] = {
-        {0x10000000u, 0x20000000u, true},  {5u, 0xFFFFFFF0u, true}, // 21 apart across the wrap
-        {0x80000000u, 0x40000000u, false},                          // exactly a quarter apart
-        {0x40000000u, 0x80000000u, false}, {0x40000001u, 0x80000000u, true}, {7u, 7u, true},
+        {0x10000000u, 0x20000000u, true},
+        {5u, 0xFFFFFFF0u, true},           // 21 apart across the wrap
+        {0x80000000u, 0x40000000u, false}, // exactly a quarter apart
+        {0x40000000u, 0x80000000u, false},
+        {0x40000001u, 0x80000000u, true},
+        {7u, 7u, true},
         {0u, 0x80000000u, false},
+        // one short of a quarter and exactly a quarter, each way round
+        {0x3FFFFFFFu, 0u, true},
+        {0u, 0x3FFFFFFFu, true},
+        {0x40000000u, 0u, false},
+        {0xC0000001u, 0u, true},
+        {0xC0000000u, 0u, false},
+        {0u, 0xC0000000u, false},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << tc.left << " " << tc.right);
