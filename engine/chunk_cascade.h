@@ -58,9 +58,12 @@ template <typename Vec>
 }
 
 // The same curve where a hold has just ended, at t = +0 and u = 1: a product
-// by 1 gives its operand bit for bit (NaN included) and one by +0 keeps its
-// sign, so four operations fall away and every result, the signs of zeros
-// and every NaN and infinity included, stays the one the full curve gives.
+// by 1 gives its operand bit for bit (NaN included), and so does a second
+// product by +0 (a signed zero or a NaN times +0 is itself), so u need not
+// be formed and four products fall away, and every result, the signs of
+// zeros and infinities included, stays the one the full curve gives (NaN
+// stays NaN; which of two NaNs comes out of a sum is the compiler's choice
+// of operand order, in every form).
 template <typename Vec>
 [[gnu::always_inline]] inline Vec curveAtHoldStart(Vec pointOld, Vec pointMid, Vec pointNew,
                                                    Vec scale) noexcept {

@@ -24,6 +24,15 @@ CrossoverOutcome probeCrossoverAvx2(const CrossoverProbe& probe, const BlockCoef
 CrossoverOutcome probeCrossoverAvx512Mono(const CrossoverProbe& probe, const BlockCoefficients& c,
                                           int k) noexcept;
 
+// The chunked forms' curve where a hold has just ended, four lanes at once:
+// the full curve at t = +0 and the shortened one (chunk_cascade.h).
+struct HoldStartCurves {
+    double full[4];
+    double shortened[4];
+};
+HoldStartCurves probeHoldStartCurvesAvx2(const double (&pointOld)[4], const double (&pointMid)[4],
+                                         const double (&pointNew)[4], double scale) noexcept;
+
 // Whether the AVX2 output step of channel pairs takes the four dither sums'
 // single-precision roundings as they are (chunk_cascade.h).
 bool probeClearOfSingleRoundingBoundariesAvx2(const double (&sums)[4]) noexcept;

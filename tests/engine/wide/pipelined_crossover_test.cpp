@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -97,6 +98,46 @@ TEST(PipelinedCrossover, EveryLaneGivesTheBitsOfTheScalarStep) {
     }
     if (ran == 0)
         GTEST_SKIP() << "this processor runs no wide form";
+}
+
+// Where a hold has just ended, the chunked forms take the curve without its
+// products by u = 1 and the second product by t = +0: the same bits for
+// every point, signed zeros, infinities and sums that overflow included, and
+// NaN where the full curve gives NaN. Which of two NaNs that meet in a sum
+// comes out is the compiler's choice of operand order, here as everywhere.
+TEST(PipelinedCrossover, CurveAtAHoldsStartKeepsTheFullCurvesBits) {
+    if (!engineFormRuns(EngineForm::kAvx2))
+        GTEST_SKIP() << "this processor does not run the avx2 form";
+    const double values[] = {0.0, -0.0, 1.5, -0.75, 1e308, -1e308, kInf, -kInf, kNaN, 5e-324};
+    std::vector<std::array<double, 3>> points;
+    for (const double pointOld : values)
+        for (const double pointMid : values)
+            for (const double pointNew : values)
+                points.push_back({pointOld, pointMid, pointNew});
+    for (const double scale : {0.83, -2.0}) {
+        for (size_t first = 0; first < points.size(); first += 4) {
+            double pointOld[4], pointMid[4], pointNew[4];
+            for (size_t lane = 0; lane < 4; ++lane) {
+                const std::array<double, 3>& p = points[(first + lane) % points.size()];
+                pointOld[lane] = p[0];
+                pointMid[lane] = p[1];
+                pointNew[lane] = p[2];
+            }
+            const test::HoldStartCurves curves =
+                test::probeHoldStartCurvesAvx2(pointOld, pointMid, pointNew, scale);
+            for (size_t lane = 0; lane < 4; ++lane) {
+                SCOPED_TRACE(testing::Message()
+                             << "old " << pointOld[lane] << ", mid " << pointMid[lane] << ", new "
+                             << pointNew[lane] << ", scale " << scale);
+                if (std::isnan(curves.full[lane]))
+                    EXPECT_TRUE(std::isnan(curves.shortened[lane])) << curves.shortened[lane];
+                else
+                    EXPECT_EQ(
+                        std::memcmp(&curves.full[lane], &curves.shortened[lane], sizeof(double)), 0)
+                        << curves.full[lane] << " against " << curves.shortened[lane];
+            }
+        }
+    }
 }
 
 // The per-channel output step of channel pairs takes four dither sums'
